@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole test suite twice:
+# once with g++ and once with clang-16 under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+jobs=$(nproc)
+run_suite() {
+  local build_dir=$1; shift
+  echo "== $build_dir"
+  scripts/build.sh "$build_dir" "$@"
+  ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --timeout 300
+}
+
+run_suite build/gcc -DCMAKE_CXX_COMPILER=g++
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite build/sanitize -DCMAKE_CXX_COMPILER=clang++-16 -DQUIV_SANITIZE=ON -DQUIV_BUILD_BENCHMARKS=OFF
