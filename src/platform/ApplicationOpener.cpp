@@ -34,10 +34,10 @@ class SpawnSettings {
   SpawnSettings(const SpawnSettings&) = delete;
   SpawnSettings& operator=(const SpawnSettings&) = delete;
 
-  // True when the program was started (glibc's posix_spawn returns after the exec).
-  bool spawn(char* const arguments[]) const {
+  // glibc's posix_spawn returns once the exec has succeeded or failed.
+  void spawn(char* const arguments[]) const {
     pid_t child = 0;
-    return posix_spawn(&child, arguments[0], &actions_, &attributes_, arguments, environ) == 0;
+    posix_spawn(&child, arguments[0], &actions_, &attributes_, arguments, environ);
   }
 
  private:
@@ -52,13 +52,15 @@ void openApplicationBundle(const std::filesystem::path& bundle) {
   char* const arguments[] = {executable.data(), nullptr};
   const SpawnSettings settings;  // everything the child needs is ready before the fork
 
-  // Double fork: the intermediate child leaves our session and starts the application,
-  // then exits at once; we reap it, and the application is handed to init (or the
-  // nearest subreaper), which reaps it in turn. No zombie stays behind.
+  // Double fork: the intermediate child leaves our session, starts the application and
+  // exits; we reap it, and the application is handed to init (or the nearest subreaper),
+  // which reaps it in turn. No zombie stays behind, and once the intermediate child is
+  // gone the application has been started.
   pid_t intermediate = fork();
   if (intermediate == 0) {
     setsid();
-    _exit(settings.spawn(arguments) ? 0 : 1);
+    settings.spawn(arguments);
+    _exit(0);
   }
   if (intermediate < 0) return;
   while (waitpid(intermediate, nullptr, 0) < 0 && errno == EINTR) {
