@@ -4,14 +4,13 @@
 #include <system_error>
 
 #include "platform/ApplicationOpener.hpp"
+#include "platform/ExecutablePath.hpp"
 #include "quiv/DesktopApplication.hpp"
 
 namespace quiv::QuivCLI {
 
 std::filesystem::path executableLocation() {
-  std::error_code error;
-  auto location = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) return location;
+  if (auto location = platform::executablePath()) return *location;
   return program_invocation_name;  // glibc's copy of the first process argument
 }
 
