@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,25 @@ class ScopedEnvironment {
   }
   std::map<std::string, std::optional<std::string>> saved_;
 };
+
+// The permission bits of the item itself (a symbolic link is not followed).
+inline mode_t permissionBits(const std::filesystem::path& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return static_cast<mode_t>(-1);
+  return status.st_mode & 07777;
+}
+
+// The error of type Error that `operation` throws; throws std::logic_error when it
+// throws none, which fails the test.
+template <typename Error, typename Operation>
+Error thrownError(Operation operation) {
+  try {
+    operation();
+  } catch (const Error& error) {
+    return error;
+  }
+  throw std::logic_error("the expected error was not thrown");
+}
 
 inline std::string readFile(const std::filesystem::path& path) {
   std::ifstream stream(path, std::ios::binary);

@@ -21,12 +21,6 @@ using platform::systemCalls;
 using testing::readFile;
 using testing::writeFile;
 
-mode_t permissions(const fs::path& path) {
-  struct stat status {};
-  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
-  return status.st_mode & 07777;
-}
-
 std::vector<std::string> entries(const fs::path& directory) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
@@ -65,14 +59,8 @@ class PrivateAtomicFileTest : public ::testing::Test {
   fs::path destination() const { return directory_.path() / "3F2504E0-4F89-41D3-9A0C-0305E82C3301.json"; }
 
   template <typename Operation>
-  FileSystemError failure(Operation operation) {
-    try {
-      operation();
-    } catch (const FileSystemError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "no FileSystemError";
-    return FileSystemError(0, "", "");
+  static FileSystemError failure(Operation operation) {
+    return testing::thrownError<FileSystemError>(operation);
   }
 
   testing::TemporaryDirectory directory_;
@@ -82,7 +70,7 @@ class PrivateAtomicFileTest : public ::testing::Test {
 TEST_F(PrivateAtomicFileTest, EmptyDataMakesAnEmptyOwnerOnlyFile) {
   PrivateAtomicFile::write("", destination());
   EXPECT_EQ(readFile(destination()), "");
-  EXPECT_EQ(permissions(destination()), 0600);
+  EXPECT_EQ(testing::permissionBits(destination()), 0600);
   EXPECT_EQ(entries(directory_.path()), std::vector<std::string>{destination().filename()});
 }
 
@@ -112,7 +100,7 @@ TEST_F(PrivateAtomicFileTest, ReplacesAnExistingFileWithAnOwnerOnlyOne) {
   struct stat after {};
   stat(destination().c_str(), &after);
   EXPECT_EQ(readFile(destination()), "new");
-  EXPECT_EQ(permissions(destination()), 0600);
+  EXPECT_EQ(testing::permissionBits(destination()), 0600);
   EXPECT_NE(before.st_ino, after.st_ino);  // a new file moved into place, not the old one rewritten
   EXPECT_EQ(entries(directory_.path()).size(), 1u);
 }

@@ -19,12 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::systemCalls;
 
-mode_t permissions(const fs::path& path) {
-  struct stat status {};
-  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
-  return status.st_mode & 07777;
-}
-
 // The mkdir and chmod calls that the seam saw, in order.
 std::vector<std::string> created;
 std::vector<std::string> narrowed;
@@ -57,24 +51,14 @@ class QuivPathsTest : public ::testing::Test {
   fs::path requests() const { return support() / "Commands/Requests"; }
   fs::path responses() const { return support() / "Commands/Responses"; }
 
-  void expectInvalidDirectory() {
-    try {
-      QuivPaths::prepareDirectories();
-      ADD_FAILURE() << "prepareDirectories succeeded";
-    } catch (const QuivCommandError& error) {
-      EXPECT_EQ(error.kind(), QuivCommandError::Kind::invalidDirectory);
-      EXPECT_EQ(error.errorDescription(), texts::invalidDirectory);
-    }
+  static void expectInvalidDirectory() {
+    auto error = testing::thrownError<QuivCommandError>(QuivPaths::prepareDirectories);
+    EXPECT_EQ(error.kind(), QuivCommandError::Kind::invalidDirectory);
+    EXPECT_EQ(error.errorDescription(), texts::invalidDirectory);
   }
 
-  FileSystemError fileSystemError() {
-    try {
-      QuivPaths::prepareDirectories();
-    } catch (const FileSystemError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "no FileSystemError";
-    return FileSystemError(0, "", "");
+  static FileSystemError fileSystemError() {
+    return testing::thrownError<FileSystemError>(QuivPaths::prepareDirectories);
   }
 
   testing::TemporaryDirectory root_;
@@ -135,7 +119,7 @@ TEST_F(QuivPathsTest, CreatesTheFourDirectoriesInOrderOwnerOnly) {
   EXPECT_EQ(narrowed, (std::vector<std::string>{support(), commands(), requests(), responses()}));
   for (const auto& directory : {data(), support(), commands(), requests(), responses()}) {
     SCOPED_TRACE(directory);
-    EXPECT_EQ(permissions(directory), 0700);
+    EXPECT_EQ(testing::permissionBits(directory), 0700);
   }
 }
 
@@ -157,7 +141,7 @@ TEST_F(QuivPathsTest, ExistingPermissionsBecomeExactly0700) {
   EXPECT_EQ(created, std::vector<std::string>{responses()});
   for (const auto& directory : {support(), commands(), requests(), responses()}) {
     SCOPED_TRACE(directory);
-    EXPECT_EQ(permissions(directory), 0700);
+    EXPECT_EQ(testing::permissionBits(directory), 0700);
   }
 }
 
@@ -168,7 +152,7 @@ TEST_F(QuivPathsTest, ARegularFileNamedCommandsIsRefused) {
 
   expectInvalidDirectory();
 
-  EXPECT_EQ(permissions(support()), 0700);
+  EXPECT_EQ(testing::permissionBits(support()), 0700);
   EXPECT_EQ(narrowed, std::vector<std::string>{support()});
   EXPECT_TRUE(created.empty());
 }
@@ -183,7 +167,7 @@ TEST_F(QuivPathsTest, ASymbolicLinkToADirectoryIsRefused) {
   expectInvalidDirectory();
 
   EXPECT_TRUE(narrowed.empty());
-  EXPECT_EQ(permissions(real), 0755);
+  EXPECT_EQ(testing::permissionBits(real), 0755);
   EXPECT_TRUE(fs::is_empty(real));
 }
 
@@ -207,7 +191,7 @@ TEST_F(QuivPathsTest, ADirectoryMadeMeanwhileByAnotherProcessIsNoFailure) {
     return -1;
   };
   QuivPaths::prepareDirectories();
-  EXPECT_EQ(permissions(responses()), 0700);
+  EXPECT_EQ(testing::permissionBits(responses()), 0700);
 }
 
 // Each injected failure: which call fails at which directory, and what it reports.
@@ -264,7 +248,7 @@ TEST_F(QuivPathsTest, AFailingSystemCallEndsTheCallWithItsError) {
     EXPECT_EQ(error.code(), c.code);
     EXPECT_EQ(error.operation(), c.operation);
     EXPECT_EQ(error.path(), commands().string());
-    EXPECT_EQ(permissions(support()), 0700);  // handled before the failure
+    EXPECT_EQ(testing::permissionBits(support()), 0700);  // handled before the failure
     EXPECT_FALSE(fs::exists(requests()));     // never reached
   }
 }

@@ -3,7 +3,8 @@
 // $XDG_RUNTIME_DIR/bus) or any failure they do nothing, and neither waits longer than
 // a short, fixed time for the bus.
 //
-//   quiv::platform::SessionBus::emitSignal("/app/quiv/commands", "app.quiv.commands", "changed", "app.quiv.commands.changed");
+//   using namespace quiv::platform;
+//   SessionBus::emitSignal("/app/quiv/commands", "app.quiv.commands", "changed", "app.quiv.commands.changed");
 //   quiv::platform::SessionBus::startServiceByName("app.quiv.desktop");
 #pragma once
 
