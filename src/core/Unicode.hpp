@@ -23,8 +23,12 @@ std::string_view graphemePrefix(std::string_view text, std::size_t count);
 // True when the character's first code point has the White_Space property.
 bool isWhiteSpaceCharacter(std::string_view cluster);
 
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD (a copy when well formed).
+std::string wellFormed(std::string_view text);
+
 // Splits at every white-space character, drops empty pieces and joins the pieces
-// with one U+0020: the normalization of task titles and category names.
+// with one U+0020: the normalization of task titles and category names. The result is
+// well-formed UTF-8.
 std::string collapseWhiteSpace(std::string_view text);
 
 // Trims white space and line breaks from both ends, code point by code point:
