@@ -2,7 +2,7 @@
 
 #include "quiv/QuivStrings.hpp"
 #include "quiv/TextCatalog.hpp"
-#include "Unicode.hpp"
+#include "core/Unicode.hpp"
 
 #include <span>
 

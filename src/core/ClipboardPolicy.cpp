@@ -1,6 +1,6 @@
 #include "quiv/ClipboardPolicy.hpp"
 
-#include "Unicode.hpp"
+#include "core/Unicode.hpp"
 
 namespace quiv::ClipboardPolicy {
 namespace {

@@ -1,6 +1,6 @@
 #include "quiv/ClipboardTaskDraft.hpp"
 
-#include "Unicode.hpp"
+#include "core/Unicode.hpp"
 
 #include <cstddef>
 #include <vector>
@@ -37,7 +37,9 @@ std::optional<std::string_view> firstVisibleLine(std::string_view text,
 
 }  // namespace
 
-std::optional<ClipboardTaskDraft> ClipboardTaskDraft::fromText(std::string_view text) {
+std::optional<ClipboardTaskDraft> ClipboardTaskDraft::fromText(std::string_view input) {
+  // Read ill-formed UTF-8 as U+FFFD here too, so that title and note agree.
+  const std::string text = unicode::wellFormed(input);
   auto clusters = unicode::graphemeClusters(text);
   auto line = firstVisibleLine(text, clusters);
   if (!line) return std::nullopt;
@@ -49,7 +51,7 @@ std::optional<ClipboardTaskDraft> ClipboardTaskDraft::fromText(std::string_view 
   std::string_view note = text;
   if (noteWasTruncated) {
     const auto& last = clusters[maximumNoteLength - 1];
-    note = text.substr(0, static_cast<std::size_t>(last.data() - text.data()) + last.size());
+    note = note.substr(0, static_cast<std::size_t>(last.data() - text.data()) + last.size());
   }
   return ClipboardTaskDraft(std::string(title), std::string(note), title.size() < joined.size(), noteWasTruncated);
 }
