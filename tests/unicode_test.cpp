@@ -32,6 +32,10 @@ TEST(UnicodeTest, CountsUserPerceivedCharacters) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(graphemeCount(c.text), c.count);
+    if (c.count > 0) {
+      EXPECT_TRUE(hasMoreGraphemesThan(c.text, c.count - 1));
+    }
+    EXPECT_FALSE(hasMoreGraphemesThan(c.text, c.count));
   }
 }
 

@@ -107,6 +107,13 @@ std::size_t graphemeCount(std::string_view text) {
   return count;
 }
 
+bool hasMoreGraphemesThan(std::string_view text, std::size_t count) {
+  if (text.size() <= count) return false;  // every character takes at least one byte
+  std::size_t seen = 0;
+  forEachCluster(text, [&](std::size_t, std::size_t) { return ++seen <= count; });
+  return seen > count;
+}
+
 std::vector<std::string_view> graphemeClusters(std::string_view text) {
   std::vector<std::string_view> clusters;
   forEachCluster(text, [&](std::size_t begin, std::size_t end) {

@@ -14,6 +14,9 @@ namespace quiv::unicode {
 // Number of extended grapheme clusters.
 std::size_t graphemeCount(std::string_view text);
 
+// True when text has more than `count` characters; stops counting there.
+bool hasMoreGraphemesThan(std::string_view text, std::size_t count);
+
 // The text cut into its extended grapheme clusters, in order (views into text).
 std::vector<std::string_view> graphemeClusters(std::string_view text);
 

@@ -1,0 +1,44 @@
+// TaskCategory: the four built-in task categories, the same for every user. Files and
+// the command protocol carry a category as its raw value; a user-defined category is
+// written "custom:" plus its UUID instead (CustomCategoryRules.hpp).
+//
+//   auto category = quiv::fromRawValue<quiv::TaskCategory>("work");   // TaskCategory::work
+//   quiv::fromRawValue<quiv::TaskCategory>("Work");                    // std::nullopt
+//   quiv::rawValue(quiv::TaskCategory::life);                          // "life"
+//   quiv::title(quiv::TaskCategory::life);                             // "生活", or "Life" in English
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quiv {
+
+enum class TaskCategory { inbox, work, life, learning };
+
+// Every category, in display order.
+inline constexpr std::array allTaskCategories = {TaskCategory::inbox, TaskCategory::work, TaskCategory::life,
+                                                 TaskCategory::learning};
+
+// The stable name in files and on the wire: "inbox", "work", "life", "learning".
+std::string_view rawValue(TaskCategory category);
+
+// The identity in lists: the raw value.
+std::string_view id(TaskCategory category);
+
+// The localized display name.
+std::string title(TaskCategory category);
+
+// The name of the icon the desktop application shows: "tray", "briefcase", "house", "book.closed".
+std::string_view symbolName(TaskCategory category);
+
+// The enumeration value whose raw value is exactly `raw` (case-sensitive), if any. Each
+// enumeration with raw values specializes it, so generic readers can ask for any of them.
+template <typename Enum>
+std::optional<Enum> fromRawValue(std::string_view raw);
+
+template <>
+std::optional<TaskCategory> fromRawValue<TaskCategory>(std::string_view raw);
+
+}  // namespace quiv

@@ -1,0 +1,91 @@
+#include "quiv/TextCatalog.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <ranges>
+#include <regex>
+#include <set>
+
+#include "core/StringsTable.hpp"
+
+namespace quiv {
+namespace {
+
+StringsTable sourceTable(std::string_view localization) {
+  std::ifstream file(std::string(QUIV_SOURCE_DIR "/resources/Quiv_QuivCore.bundle/") + std::string(localization) +
+                         ".lproj/Localizable.strings",
+                     std::ios::binary);
+  EXPECT_TRUE(file.is_open()) << localization << " table not found";
+  std::string text(std::istreambuf_iterator<char>(file), {});
+  auto table = parseStringsTable(text);
+  EXPECT_TRUE(table) << localization << " table is malformed";
+  return table.value_or(StringsTable());
+}
+
+// The arguments a template uses, as (argument number, conversion) pairs.
+std::multiset<std::pair<int, std::string>> placeholders(const std::string& templ) {
+  static const std::regex placeholder(R"(%%|%(?:([1-9][0-9]*)\$)?(@|ld))");
+  std::multiset<std::pair<int, std::string>> found;
+  int next = 1;
+  for (auto match = std::sregex_iterator(templ.begin(), templ.end(), placeholder); match != std::sregex_iterator();
+       ++match) {
+    if ((*match)[0] == "%%") continue;
+    int number = (*match)[1].matched ? std::stoi((*match)[1]) : next++;
+    found.emplace(number, (*match)[2]);
+  }
+  return found;
+}
+
+TEST(TextCatalogTest, KeysAreDistinct) {
+  std::set<std::string_view> keys(texts::allKeys.begin(), texts::allKeys.end());
+  EXPECT_EQ(keys.size(), texts::allKeys.size());
+}
+
+TEST(TextCatalogTest, EnglishTableTranslatesEveryTextAndNothingElse) {
+  auto table = sourceTable("en");
+  for (auto key : texts::allKeys) {
+    SCOPED_TRACE(key);
+    auto entry = table.find(key);
+    ASSERT_NE(entry, table.end());
+    EXPECT_FALSE(entry->second.empty());
+    auto builtIn = key == texts::cliHelpKey ? texts::cliHelpFallback : key;
+    EXPECT_EQ(placeholders(entry->second), placeholders(std::string(builtIn)));
+  }
+  for (const auto& [key, value] : table) {
+    SCOPED_TRACE(key);
+    EXPECT_NE(std::ranges::find(texts::allKeys, key), texts::allKeys.end());
+  }
+}
+
+TEST(TextCatalogTest, SimplifiedChineseTableHoldsOnlyCatalogKeys) {
+  for (const auto& [key, value] : sourceTable("zh-Hans")) {
+    SCOPED_TRACE(key);
+    EXPECT_NE(std::ranges::find(texts::allKeys, key), texts::allKeys.end());
+  }
+}
+
+std::vector<std::string> lines(std::string_view text) {
+  std::vector<std::string> out;
+  for (auto line : std::views::split(text, '\n')) out.emplace_back(line.begin(), line.end());
+  return out;
+}
+
+TEST(TextCatalogTest, EnglishHelpHasTheLinesOfTheBuiltInOne) {
+  auto english = lines(sourceTable("en")[std::string(texts::cliHelpKey)]);
+  auto builtIn = lines(texts::cliHelpFallback);
+  ASSERT_EQ(english.size(), builtIn.size());
+  for (std::size_t i = 0; i < english.size(); ++i) {
+    SCOPED_TRACE(builtIn[i]);
+    EXPECT_EQ(english[i].empty(), builtIn[i].empty());
+    // The command lines (after the title) differ only inside their quoted examples.
+    if (i == 0 || !builtIn[i].starts_with("quivctl ")) continue;
+    static const std::regex quoted("\"[^\"]*\"");
+    EXPECT_EQ(std::regex_replace(english[i], quoted, "\"\""), std::regex_replace(builtIn[i], quoted, "\"\""));
+  }
+}
+
+}  // namespace
+}  // namespace quiv
