@@ -5,7 +5,8 @@
 #include "quiv/ClipboardPolicy.hpp"
 #include "quiv/TextCatalog.hpp"
 
-#include <cstdlib>
+#include "ChineseTexts.hpp"
+
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -13,7 +14,7 @@
 namespace quiv {
 namespace {
 
-using Code = ClipboardPayloadError::Code;
+using Kind = ClipboardPayloadError::Kind;
 
 CapturedClip textClip(std::optional<std::string> text, std::optional<ByteBuffer> image = std::nullopt) {
   return CapturedClip(ClipboardKind::text, std::move(text), std::move(image), "Notes", "com.apple.Notes",
@@ -27,24 +28,24 @@ CapturedClip imageClip(std::optional<ByteBuffer> image, std::optional<std::strin
 
 ByteBuffer bytes(std::string_view text) { return ByteBuffer(text.begin(), text.end()); }
 
-// The code of the error that deduplicationData throws, or nothing when it succeeds.
-std::optional<Code> failure(const CapturedClip& clip) {
+// The kind of error that deduplicationData throws, or nothing when it succeeds.
+std::optional<Kind> failure(const CapturedClip& clip) {
   try {
     ClipboardPayloadRules::deduplicationData(clip);
     return std::nullopt;
   } catch (const ClipboardPayloadError& error) {
-    return error.code();
+    return error.kind();
   }
 }
 
 TEST(ClipboardPayloadTest, KindsReadFromTheirExactRawValues) {
   EXPECT_EQ(rawValue(ClipboardKind::text), "text");
   EXPECT_EQ(rawValue(ClipboardKind::image), "image");
-  EXPECT_EQ(clipboardKindFromRawValue("text"), ClipboardKind::text);
-  EXPECT_EQ(clipboardKindFromRawValue("image"), ClipboardKind::image);
+  EXPECT_EQ(fromRawValue<ClipboardKind>("text"), ClipboardKind::text);
+  EXPECT_EQ(fromRawValue<ClipboardKind>("image"), ClipboardKind::image);
   for (const char* text : {"", "Text", "IMAGE", " text", "image ", "file"}) {
     SCOPED_TRACE(text);
-    EXPECT_FALSE(clipboardKindFromRawValue(text));
+    EXPECT_FALSE(fromRawValue<ClipboardKind>(text));
   }
 }
 
@@ -85,29 +86,29 @@ TEST(ClipboardPayloadTest, ImagesAtAndAboveTheLimit) {
   EXPECT_EQ(data.capacity(), data.size());  // one buffer, never regrown
   EXPECT_TRUE(std::equal(largest.begin(), largest.end(), data.begin() + 24));
   largest.push_back(0xAB);
-  EXPECT_EQ(failure(imageClip(largest)), ClipboardPayloadError::imageTooLarge);
+  EXPECT_EQ(failure(imageClip(largest)), Kind::imageTooLarge);
 }
 
 TEST(ClipboardPayloadTest, Failures) {
   struct Case {
     const char* name;
     CapturedClip clip;
-    Code code;
+    Kind kind;
   };
   const Case cases[] = {
-      {"absent text", textClip(std::nullopt), ClipboardPayloadError::emptyText},
-      {"empty text", textClip(""), ClipboardPayloadError::emptyText},
-      {"white space and line breaks", textClip(" \t\r\n\u0085\u3000"), ClipboardPayloadError::emptyText},
-      {"white space beyond the limit", textClip(std::string(200000, '\n')), ClipboardPayloadError::emptyText},
-      {"absent text with image bytes", textClip(std::nullopt, bytes("PNG")), ClipboardPayloadError::emptyText},
-      {"102401 bytes", textClip(std::string(102401, 'a')), ClipboardPayloadError::textTooLarge},
-      {"absent image", imageClip(std::nullopt), ClipboardPayloadError::missingImage},
-      {"zero-byte image", imageClip(ByteBuffer{}), ClipboardPayloadError::missingImage},
-      {"absent image with text", imageClip(std::nullopt, "abc"), ClipboardPayloadError::missingImage},
+      {"absent text", textClip(std::nullopt), Kind::emptyText},
+      {"empty text", textClip(""), Kind::emptyText},
+      {"white space and line breaks", textClip(" \t\r\n\u0085\u3000"), Kind::emptyText},
+      {"white space beyond the limit", textClip(std::string(200000, '\n')), Kind::emptyText},
+      {"absent text with image bytes", textClip(std::nullopt, bytes("PNG")), Kind::emptyText},
+      {"102401 bytes", textClip(std::string(102401, 'a')), Kind::textTooLarge},
+      {"absent image", imageClip(std::nullopt), Kind::missingImage},
+      {"zero-byte image", imageClip(ByteBuffer{}), Kind::missingImage},
+      {"absent image with text", imageClip(std::nullopt, "abc"), Kind::missingImage},
   };
-  for (const auto& [name, clip, code] : cases) {
+  for (const auto& [name, clip, kind] : cases) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(failure(clip), code);
+    EXPECT_EQ(failure(clip), kind);
   }
 }
 
@@ -130,28 +131,30 @@ TEST(ClipboardPayloadTest, TextRulesAgreeWithThePolicy) {
   }
 }
 
-TEST(ClipboardPayloadTest, ErrorsDescribeThemselvesAndCompareByCase) {
-  setenv("LANGUAGE", "fr", 1);
-  setenv("LANG", "fr_FR.UTF-8", 1);
+class ClipboardPayloadErrorTest : public ChineseTextsTest {};
+
+TEST_F(ClipboardPayloadErrorTest, DescribesItselfAndComparesByKind) {
   struct Case {
-    Code code;
+    ClipboardPayloadError error;
+    Kind kind;
     std::string_view message;
   };
-  for (auto [code, message] : {Case{ClipboardPayloadError::emptyText, texts::clipEmptyText},
-                               Case{ClipboardPayloadError::missingImage, texts::clipMissingImage},
-                               Case{ClipboardPayloadError::textTooLarge, texts::clipTextTooLarge},
-                               Case{ClipboardPayloadError::imageTooLarge, texts::clipImageTooLarge}}) {
+  const Case cases[] = {
+      {ClipboardPayloadError::emptyText(), Kind::emptyText, texts::clipEmptyText},
+      {ClipboardPayloadError::missingImage(), Kind::missingImage, texts::clipMissingImage},
+      {ClipboardPayloadError::textTooLarge(), Kind::textTooLarge, texts::clipTextTooLarge},
+      {ClipboardPayloadError::imageTooLarge(), Kind::imageTooLarge, texts::clipImageTooLarge},
+  };
+  for (const auto& [error, kind, message] : cases) {
     SCOPED_TRACE(message);
-    ClipboardPayloadError error(code);
     const QuivError& base = error;
     EXPECT_EQ(base.errorDescription(), message);
-    EXPECT_EQ(error, ClipboardPayloadError(code));
+    EXPECT_EQ(error.kind(), kind);
+    for (const auto& other : cases) EXPECT_EQ(error == other.error, kind == other.kind);
   }
-  EXPECT_NE(ClipboardPayloadError(ClipboardPayloadError::emptyText),
-            ClipboardPayloadError(ClipboardPayloadError::missingImage));
-  std::unordered_set<ClipboardPayloadError> seen = {ClipboardPayloadError(ClipboardPayloadError::emptyText),
-                                                    ClipboardPayloadError(ClipboardPayloadError::emptyText),
-                                                    ClipboardPayloadError(ClipboardPayloadError::textTooLarge)};
+  std::unordered_set<ClipboardPayloadError> seen = {ClipboardPayloadError::emptyText(),
+                                                    ClipboardPayloadError::emptyText(),
+                                                    ClipboardPayloadError::textTooLarge()};
   EXPECT_EQ(seen.size(), 2u);
 }
 

@@ -93,11 +93,11 @@ Outcome transition(State from, Operation operation) {
 TEST(WindowPresentationTest, ModesReadFromTheirExactRawValues) {
   EXPECT_EQ(rawValue(Mode::fixed), "fixed");
   EXPECT_EQ(rawValue(Mode::orb), "orb");
-  EXPECT_EQ(windowPresentationModeFromRawValue("fixed"), Mode::fixed);
-  EXPECT_EQ(windowPresentationModeFromRawValue("orb"), Mode::orb);
+  EXPECT_EQ(fromRawValue<Mode>("fixed"), Mode::fixed);
+  EXPECT_EQ(fromRawValue<Mode>("orb"), Mode::orb);
   for (const char* text : {"", "Fixed", "ORB", " orb", "orb ", "pinned"}) {
     SCOPED_TRACE(text);
-    EXPECT_FALSE(windowPresentationModeFromRawValue(text));
+    EXPECT_FALSE(fromRawValue<Mode>(text));
   }
 }
 

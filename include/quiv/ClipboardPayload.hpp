@@ -30,8 +30,14 @@ enum class ClipboardKind { text, image };
 // "text" or "image".
 std::string_view rawValue(ClipboardKind kind);
 
-// The kind whose raw value is exactly text; nothing for any other text.
-std::optional<ClipboardKind> clipboardKindFromRawValue(std::string_view text);
+// The enumeration value whose raw value is exactly `raw`, if any (declared with
+// TaskCategory; each enumeration with raw values specializes it).
+template <typename Enum>
+std::optional<Enum> fromRawValue(std::string_view raw);
+
+// The kind whose raw value is exactly raw: "text" or "image".
+template <>
+std::optional<ClipboardKind> fromRawValue<ClipboardKind>(std::string_view raw);
 
 // One captured item, immutable once made. Only the payload field that matches `kind`
 // counts; the other is ignored.
@@ -62,23 +68,29 @@ class CapturedClip {
   PointInTime capturedAt_;
 };
 
-// Why an item has no deduplication data.
+// Why an item has no deduplication data. Errors are equal when their kinds are.
 class ClipboardPayloadError : public QuivError {
  public:
-  enum Code { emptyText, missingImage, textTooLarge, imageTooLarge };
+  enum class Kind { emptyText, missingImage, textTooLarge, imageTooLarge };
 
-  explicit ClipboardPayloadError(Code code) : code_(code) {}
+  static ClipboardPayloadError emptyText() { return ClipboardPayloadError(Kind::emptyText); }
+  static ClipboardPayloadError missingImage() { return ClipboardPayloadError(Kind::missingImage); }
+  static ClipboardPayloadError textTooLarge() { return ClipboardPayloadError(Kind::textTooLarge); }
+  static ClipboardPayloadError imageTooLarge() { return ClipboardPayloadError(Kind::imageTooLarge); }
 
-  [[nodiscard]] Code code() const { return code_; }
+  [[nodiscard]] Kind kind() const { return kind_; }
+  // Computed afresh at each call from the current string tables.
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override;
+  [[nodiscard]] const char* what() const noexcept override { return "ClipboardPayloadError"; }
 
   friend bool operator==(const ClipboardPayloadError& a, const ClipboardPayloadError& b) {
-    return a.code_ == b.code_;
+    return a.kind_ == b.kind_;
   }
 
  private:
-  Code code_;
+  explicit ClipboardPayloadError(Kind kind) : kind_(kind) {}
+
+  Kind kind_;
 };
 
 namespace ClipboardPayloadRules {
@@ -98,6 +110,6 @@ ByteBuffer deduplicationData(const CapturedClip& clip);
 template <>
 struct std::hash<quiv::ClipboardPayloadError> {
   std::size_t operator()(const quiv::ClipboardPayloadError& error) const noexcept {
-    return std::hash<int>()(error.code());
+    return std::hash<quiv::ClipboardPayloadError::Kind>()(error.kind());
   }
 };

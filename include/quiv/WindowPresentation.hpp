@@ -19,8 +19,14 @@ enum class WindowPresentationMode { fixed, orb };
 // "fixed" or "orb".
 std::string_view rawValue(WindowPresentationMode mode);
 
-// The mode whose raw value is exactly text; nothing for any other text.
-std::optional<WindowPresentationMode> windowPresentationModeFromRawValue(std::string_view text);
+// The enumeration value whose raw value is exactly `raw`, if any (declared with
+// TaskCategory; each enumeration with raw values specializes it).
+template <typename Enum>
+std::optional<Enum> fromRawValue(std::string_view raw);
+
+// The mode whose raw value is exactly raw: "fixed" or "orb".
+template <>
+std::optional<WindowPresentationMode> fromRawValue<WindowPresentationMode>(std::string_view raw);
 
 class WindowPresentation {
  public:

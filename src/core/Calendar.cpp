@@ -10,9 +10,10 @@
 namespace quiv {
 namespace {
 
-// The instant's whole milliseconds, rounded down. The product may be rounded, but never
-// up onto a whole second (the spacing of doubles near 1000 × n is finer than 1000 times
-// their spacing near n), so an instant just before a midnight stays on its own day.
+// The instant's whole milliseconds, rounded down. Rounding the product moves it by at
+// most half the spacing of doubles near 1000 × n, less than 1000 times their spacing
+// near n, so an instant just below a whole second n never lands on 1000 × n: an instant
+// just before a midnight stays on its own day.
 double wholeMilliseconds(double seconds) { return std::floor(seconds * 1000.0); }
 
 // Sets the calendar to the instant's whole millisecond. The calendar is strict, so an

@@ -28,30 +28,21 @@ ByteBuffer taggedData(ClipboardKind kind, std::span<const std::uint8_t> payload)
 
 std::string_view rawValue(ClipboardKind kind) { return kind == ClipboardKind::text ? "text" : "image"; }
 
-std::optional<ClipboardKind> clipboardKindFromRawValue(std::string_view text) {
-  if (text == "text") return ClipboardKind::text;
-  if (text == "image") return ClipboardKind::image;
+template <>
+std::optional<ClipboardKind> fromRawValue<ClipboardKind>(std::string_view raw) {
+  if (raw == "text") return ClipboardKind::text;
+  if (raw == "image") return ClipboardKind::image;
   return std::nullopt;
 }
 
 std::string ClipboardPayloadError::errorDescription() const {
-  switch (code_) {
-    case emptyText: return QuivStrings::text(texts::clipEmptyText);
-    case missingImage: return QuivStrings::text(texts::clipMissingImage);
-    case textTooLarge: return QuivStrings::text(texts::clipTextTooLarge);
-    case imageTooLarge: return QuivStrings::text(texts::clipImageTooLarge);
+  switch (kind_) {
+    case Kind::emptyText: return QuivStrings::text(texts::clipEmptyText);
+    case Kind::missingImage: return QuivStrings::text(texts::clipMissingImage);
+    case Kind::textTooLarge: return QuivStrings::text(texts::clipTextTooLarge);
+    case Kind::imageTooLarge: return QuivStrings::text(texts::clipImageTooLarge);
   }
   return {};
-}
-
-const char* ClipboardPayloadError::what() const noexcept {
-  switch (code_) {
-    case emptyText: return "ClipboardPayloadError.emptyText";
-    case missingImage: return "ClipboardPayloadError.missingImage";
-    case textTooLarge: return "ClipboardPayloadError.textTooLarge";
-    case imageTooLarge: return "ClipboardPayloadError.imageTooLarge";
-  }
-  return "ClipboardPayloadError";
 }
 
 namespace ClipboardPayloadRules {
@@ -59,19 +50,19 @@ namespace ClipboardPayloadRules {
 ByteBuffer deduplicationData(const CapturedClip& clip) {
   if (clip.kind() == ClipboardKind::image) {
     const auto& image = clip.imageData();
-    if (!image || image->empty()) throw ClipboardPayloadError(ClipboardPayloadError::missingImage);
+    if (!image || image->empty()) throw ClipboardPayloadError::missingImage();
     if (static_cast<std::int64_t>(image->size()) > maximumImageBytes) {
-      throw ClipboardPayloadError(ClipboardPayloadError::imageTooLarge);
+      throw ClipboardPayloadError::imageTooLarge();
     }
     return taggedData(ClipboardKind::image, *image);
   }
 
   const auto& text = clip.text();
   if (!text || unicode::trimWhiteSpaceAndNewlines(*text).empty()) {
-    throw ClipboardPayloadError(ClipboardPayloadError::emptyText);
+    throw ClipboardPayloadError::emptyText();
   }
   if (static_cast<std::int64_t>(text->size()) > maximumTextBytes) {
-    throw ClipboardPayloadError(ClipboardPayloadError::textTooLarge);
+    throw ClipboardPayloadError::textTooLarge();
   }
   // The text's own UTF-8 bytes, viewed in place.
   return taggedData(ClipboardKind::text,

@@ -27,18 +27,23 @@ std::unordered_set<UUID> identifiersToDelete(std::span<const ClipboardRetentionE
     return a.id < b.id;
   });
 
-  std::vector<UUID> doomedInOrder;
-  std::int64_t retained = 0;
-  for (const auto& entry : unpinned) {
-    if (entry.createdAt < cutoff || retained >= maximumUnpinned) {
-      doomedInOrder.push_back(entry.id);
-      continue;
+  // The walk: an entry goes when it is too old or the count is full; otherwise it stays
+  // and counts. It runs twice, to size the result before filling it, which costs far
+  // less than letting the set grow.
+  auto forEachDoomed = [&](auto visit) {
+    std::int64_t retained = 0;
+    for (const auto& entry : unpinned) {
+      if (entry.createdAt < cutoff || retained >= maximumUnpinned) {
+        visit(entry.id);
+        continue;
+      }
+      ++retained;
     }
-    ++retained;
-  }
-  // Inserting into a set sized in advance costs about half as much as letting it grow.
-  std::unordered_set<UUID> doomed(doomedInOrder.size());
-  doomed.insert(doomedInOrder.begin(), doomedInOrder.end());
+  };
+  std::size_t count = 0;
+  forEachDoomed([&](const UUID&) { ++count; });
+  std::unordered_set<UUID> doomed(count);
+  forEachDoomed([&](const UUID& id) { doomed.insert(id); });
   return doomed;
 }
 

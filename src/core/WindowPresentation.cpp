@@ -6,9 +6,10 @@ std::string_view rawValue(WindowPresentationMode mode) {
   return mode == WindowPresentationMode::fixed ? "fixed" : "orb";
 }
 
-std::optional<WindowPresentationMode> windowPresentationModeFromRawValue(std::string_view text) {
-  if (text == "fixed") return WindowPresentationMode::fixed;
-  if (text == "orb") return WindowPresentationMode::orb;
+template <>
+std::optional<WindowPresentationMode> fromRawValue<WindowPresentationMode>(std::string_view raw) {
+  if (raw == "fixed") return WindowPresentationMode::fixed;
+  if (raw == "orb") return WindowPresentationMode::orb;
   return std::nullopt;
 }
 
