@@ -190,6 +190,8 @@ std::optional<PointInTime> parse(std::string_view text, Form form) {
 
   std::int64_t seconds = static_cast<std::int64_t>(sys_days(date).time_since_epoch().count()) * kSecondsPerDay +
                          hour * 3600 + minute * 60 + second - offsetSign * (offsetHours * 3600 + offsetMinutes * 60);
+  // An offset can carry the time out of the four-digit years, where it could not be written back.
+  if (seconds < kFirstSecond || seconds >= kEndSecond) return std::nullopt;
   if (fraction.empty()) return PointInTime(static_cast<double>(seconds));
   return PointInTime(secondsWithFraction(seconds, fraction));
 }
