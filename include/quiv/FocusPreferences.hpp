@@ -17,7 +17,6 @@
 #include <string_view>
 
 #include "quiv/JSONError.hpp"
-#include "quiv/TaskCategory.hpp"  // the fromRawValue template
 
 namespace quiv {
 
@@ -32,6 +31,11 @@ std::string_view rawValue(FocusPhase phase);
 std::string_view id(FocusPhase phase);
 // The localized display name.
 std::string title(FocusPhase phase);
+
+// The enumeration value whose raw value is exactly `raw`, if any (declared with
+// TaskCategory; each enumeration with raw values specializes it).
+template <typename Enum>
+std::optional<Enum> fromRawValue(std::string_view raw);
 
 template <>
 std::optional<FocusPhase> fromRawValue<FocusPhase>(std::string_view raw);
