@@ -86,7 +86,8 @@ TEST_F(FocusEngineTest, AFocusPhaseEndsAtItsDeadline) {
 
   auto finished = engine.tick(T + 1500);
   ASSERT_TRUE(finished);
-  EXPECT_EQ(*finished, FocusPhaseFinished(session, FocusPhase::focus, FocusCompletion(session, task, T, T + 1500, 1500)));
+  EXPECT_EQ(*finished,
+            FocusPhaseFinished(session, FocusPhase::focus, FocusCompletion(session, task, T, T + 1500, 1500)));
   expectCleanIdle(engine, FocusPhase::shortBreak);
   EXPECT_EQ(engine.totalSeconds(), 300);
   EXPECT_EQ(engine.completedCycles(), 1);
@@ -210,8 +211,8 @@ TEST_F(FocusEngineTest, FinishedBreaksGiveNoCompletionAndLeadToFocus) {
 TEST_F(FocusEngineTest, EveryFourthFocusPhaseLeadsToALongBreak) {
   auto now = T;
   using enum FocusPhase;
-  EXPECT_EQ(breaksAfterFocusPhases(8, now),
-            (std::vector{shortBreak, shortBreak, shortBreak, longBreak, shortBreak, shortBreak, shortBreak, longBreak}));
+  EXPECT_EQ(breaksAfterFocusPhases(8, now), (std::vector{shortBreak, shortBreak, shortBreak, longBreak,  //
+                                                         shortBreak, shortBreak, shortBreak, longBreak}));
   EXPECT_EQ(engine.completedCycles(), 8);
 }
 
