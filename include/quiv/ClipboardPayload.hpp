@@ -8,6 +8,7 @@
 //   // throws quiv::ClipboardPayloadError (e.g. emptyText) when the payload is unusable
 #pragma once
 
+#include "quiv/RawValue.hpp"
 #include "quiv/Error.hpp"
 #include "quiv/PointInTime.hpp"
 
@@ -29,11 +30,6 @@ enum class ClipboardKind { text, image };
 
 // "text" or "image".
 std::string_view rawValue(ClipboardKind kind);
-
-// The enumeration value whose raw value is exactly `raw`, if any (declared with
-// TaskCategory; each enumeration with raw values specializes it).
-template <typename Enum>
-std::optional<Enum> fromRawValue(std::string_view raw);
 
 // The kind whose raw value is exactly raw: "text" or "image".
 template <>

@@ -10,6 +10,7 @@
 //   quiv::FocusPreferences::decode(R"({"focusMinutes": 0})");   // 1, 5, 15, 4
 #pragma once
 
+#include "quiv/RawValue.hpp"
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -31,11 +32,6 @@ std::string_view rawValue(FocusPhase phase);
 std::string_view id(FocusPhase phase);
 // The localized display name.
 std::string title(FocusPhase phase);
-
-// The enumeration value whose raw value is exactly `raw`, if any (declared with
-// TaskCategory; each enumeration with raw values specializes it).
-template <typename Enum>
-std::optional<Enum> fromRawValue(std::string_view raw);
 
 template <>
 std::optional<FocusPhase> fromRawValue<FocusPhase>(std::string_view raw);
