@@ -8,9 +8,9 @@
 //   // throws quiv::ClipboardPayloadError (e.g. emptyText) when the payload is unusable
 #pragma once
 
-#include "quiv/RawValue.hpp"
 #include "quiv/Error.hpp"
 #include "quiv/PointInTime.hpp"
+#include "quiv/RawValue.hpp"
 
 #include <cstddef>
 #include <cstdint>

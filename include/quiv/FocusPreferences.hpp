@@ -10,7 +10,6 @@
 //   quiv::FocusPreferences::decode(R"({"focusMinutes": 0})");   // 1, 5, 15, 4
 #pragma once
 
-#include "quiv/RawValue.hpp"
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -18,6 +17,7 @@
 #include <string_view>
 
 #include "quiv/JSONError.hpp"
+#include "quiv/RawValue.hpp"
 
 namespace quiv {
 

@@ -9,9 +9,10 @@
 // visible window in `fixed` mode is always expanded.
 #pragma once
 
-#include "quiv/RawValue.hpp"
 #include <optional>
 #include <string_view>
+
+#include "quiv/RawValue.hpp"
 
 namespace quiv {
 
