@@ -23,32 +23,40 @@ constexpr std::int64_t secondsAtStartOfYear(int year) {
 constexpr std::int64_t kFirstSecond = secondsAtStartOfYear(0);
 constexpr std::int64_t kEndSecond = secondsAtStartOfYear(10000);
 
-void appendDigits(std::string& out, std::int64_t value, int count) {
-  char digits[9];
+// Writes `value` as exactly `count` digits at `out` and returns the end.
+char* putDigits(char* out, std::int64_t value, int count) {
   for (int i = count - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + value % 10);
+    out[i] = static_cast<char>('0' + value % 10);
     value /= 10;
   }
-  out.append(digits, static_cast<std::size_t>(count));
+  return out + count;
 }
 
-// "YYYY-MM-DDTHH:MM:SS" of a second within the four-digit years.
-void appendDateAndTime(std::string& out, std::int64_t seconds) {
+// Appends "YYYY-MM-DDTHH:MM:SS", then ".nnnnnnnnn" when `nanoseconds` are given, then
+// "Z", for a second within the four-digit years; built on the stack, appended at once.
+void appendText(std::string& out, std::int64_t seconds, std::optional<std::int64_t> nanoseconds) {
   std::int64_t dayNumber = seconds / kSecondsPerDay;
   if (seconds % kSecondsPerDay < 0) --dayNumber;
   std::int64_t secondOfDay = seconds - dayNumber * kSecondsPerDay;
   year_month_day date{sys_days(std::chrono::days(dayNumber))};
-  appendDigits(out, static_cast<int>(date.year()), 4);
-  out += '-';
-  appendDigits(out, static_cast<unsigned>(date.month()), 2);
-  out += '-';
-  appendDigits(out, static_cast<unsigned>(date.day()), 2);
-  out += 'T';
-  appendDigits(out, secondOfDay / 3600, 2);
-  out += ':';
-  appendDigits(out, secondOfDay / 60 % 60, 2);
-  out += ':';
-  appendDigits(out, secondOfDay % 60, 2);
+  char text[32];
+  char* end = putDigits(text, static_cast<int>(date.year()), 4);
+  *end++ = '-';
+  end = putDigits(end, static_cast<unsigned>(date.month()), 2);
+  *end++ = '-';
+  end = putDigits(end, static_cast<unsigned>(date.day()), 2);
+  *end++ = 'T';
+  end = putDigits(end, secondOfDay / 3600, 2);
+  *end++ = ':';
+  end = putDigits(end, secondOfDay / 60 % 60, 2);
+  *end++ = ':';
+  end = putDigits(end, secondOfDay % 60, 2);
+  if (nanoseconds) {
+    *end++ = '.';
+    end = putDigits(end, *nanoseconds, 9);
+  }
+  *end++ = 'Z';
+  out.append(text, end);
 }
 
 // fraction × 10^9 rounded to the nearest whole number, halves away from zero, for a
@@ -122,8 +130,7 @@ bool append(std::string& out, PointInTime time, Form form) {
   if (whole < static_cast<double>(kFirstSecond) || whole >= static_cast<double>(kEndSecond)) return false;
   auto seconds = static_cast<std::int64_t>(whole);
   if (form == Form::wholeSeconds) {
-    appendDateAndTime(out, seconds);
-    out += 'Z';
+    appendText(out, seconds, std::nullopt);
     return true;
   }
   std::int64_t nanoseconds = roundedNanoseconds(t - whole);
@@ -132,10 +139,7 @@ bool append(std::string& out, PointInTime time, Form form) {
     nanoseconds = 0;
   }
   if (seconds >= kEndSecond) return false;
-  appendDateAndTime(out, seconds);
-  out += '.';
-  appendDigits(out, nanoseconds, 9);
-  out += 'Z';
+  appendText(out, seconds, nanoseconds);
   return true;
 }
 
