@@ -1,6 +1,8 @@
 // Reading and writing a response file of 10,000 tasks, and the bare nlohmann/json parse
 // of the same bytes for comparison; the last lines give the reader's speed as a share
-// of the bare parse.
+// of the bare parse. On a busy machine run it as
+//   wire_format_bench --benchmark_repetitions=12 --benchmark_enable_random_interleaving=true
+// so that the two readers share the same moments and the ratio uses their medians.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
