@@ -20,6 +20,12 @@ std::uint64_t monotonicMicroseconds() {
   return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000;
 }
 
+// Marks that the signal came; the userdata is the flag.
+int onSignal(sd_bus_message*, void* signalled, sd_bus_error*) {
+  *static_cast<bool*>(signalled) = true;
+  return 0;
+}
+
 }  // namespace
 
 AgentBus::AgentBus(std::string name) : name_(std::move(name)) {
@@ -40,12 +46,7 @@ AgentBus::AgentBus(std::string name) : name_(std::move(name)) {
 bool AgentBus::listen(const platform::NotificationSignal& signal) {
   if (!bus_) return false;
   return sd_bus_match_signal(bus_, &match_, nullptr, nullptr, signal.interface.c_str(), signal.member.c_str(),
-                             &AgentBus::onSignal, this) >= 0;
-}
-
-int AgentBus::onSignal(sd_bus_message*, void* userdata, sd_bus_error*) {
-  static_cast<AgentBus*>(userdata)->signalled_ = true;
-  return 0;
+                             onSignal, &signalled_) >= 0;
 }
 
 int AgentBus::descriptor() const { return bus_ ? sd_bus_get_fd(bus_) : -1; }

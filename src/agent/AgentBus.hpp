@@ -21,8 +21,6 @@
 
 struct sd_bus;
 struct sd_bus_slot;
-struct sd_bus_message;
-struct sd_bus_error;
 
 namespace quiv::agent {
 
@@ -60,8 +58,6 @@ class AgentBus {
   void close();
 
  private:
-  static int onSignal(sd_bus_message* message, void* userdata, sd_bus_error* error);
-
   std::string name_;
   sd_bus* bus_ = nullptr;
   sd_bus_slot* match_ = nullptr;
