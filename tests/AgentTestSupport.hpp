@@ -126,7 +126,7 @@ class AgentSandbox {
       if (const char* value = std::getenv(name)) environment_.push_back(std::string(name) + "=" + value);
   }
   ~AgentSandbox() {
-    stopAgent();
+    stopEveryAgent();
     // Agents that left by themselves (second starts among them) wait here to be reaped.
     while (waitpid(-1, nullptr, WNOHANG) > 0) {
     }
@@ -162,29 +162,68 @@ class AgentSandbox {
     return ChildProcess(agentProgram, arguments, environment_).finish();
   }
 
-  // The agent named in the lock file, while that process is alive and is our agent.
+  // The agent named in the lock file, while that process is alive.
   [[nodiscard]] std::optional<pid_t> runningAgent() const {
     auto text = readFile(lockFile());
     if (text.empty()) return std::nullopt;
     const auto pid = static_cast<pid_t>(std::stol(text));
-    std::error_code error;
-    auto executable = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-    if (error || executable != std::filesystem::canonical(agentProgram)) return std::nullopt;
+    if (!isAgent(pid)) return std::nullopt;
     return pid;
   }
 
-  // Stops the running agent, if any, and waits until it is gone.
+  // Sends `signal` to the agent named in the lock file, if any, and waits until it is gone.
   void stopAgent(int signal = SIGTERM) const {
     auto pid = runningAgent();
     if (!pid) return;
     kill(*pid, signal);
     eventually([&] {
-      waitpid(*pid, nullptr, WNOHANG);  // a child of this subreaper; else not ours to reap
-      return !runningAgent();
+      waitpid(*pid, nullptr, WNOHANG);  // a child of this subreaper, or else not ours to reap
+      return !isAgent(*pid);
+    });
+  }
+
+  // Stops every agent process of this home: the one holding the lock, and any still
+  // starting (a second start that quivctl launched may come to the lock after the first
+  // agent has let it go, and then stays as the new agent).
+  void stopEveryAgent() const {
+    eventually([&] {
+      auto agents = agentProcesses();
+      for (pid_t pid : agents) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, WNOHANG);
+      }
+      return agents.empty();
     });
   }
 
  private:
+  // A live process running the agent (a zombie no longer counts).
+  static bool isAgent(pid_t pid) {
+    std::error_code error;
+    auto executable = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+    return !error && executable == std::filesystem::canonical(agentProgram);
+  }
+
+  // The agent processes started with this sandbox's HOME.
+  [[nodiscard]] std::vector<pid_t> agentProcesses() const {
+    std::vector<pid_t> found;
+    const std::string home = "HOME=" + this->home().string();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      const auto name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const auto pid = static_cast<pid_t>(std::stol(name));
+      if (!isAgent(pid)) continue;
+      auto environment = readFile(entry.path() / "environ");
+      for (std::size_t start = 0; start < environment.size();) {
+        auto end = environment.find('\0', start);
+        if (environment.compare(start, end - start, home) == 0) found.push_back(pid);
+        start = end == std::string::npos ? environment.size() : end + 1;
+      }
+    }
+    return found;
+  }
+
   TemporaryDirectory directory_;
   std::vector<std::string> environment_;
 };

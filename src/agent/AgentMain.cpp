@@ -32,8 +32,12 @@ void print(std::FILE* stream, const std::string& text) {
   std::fflush(stream);
 }
 
-// Standard input may be quivctl's terminal or pipe, which the agent must not hold.
-void detachStandardInput() {
+// The agent outlives the quivctl run that started it and inherits its descriptors: its
+// standard input (a terminal or a pipe) and whatever else was open without close-on-exec
+// (a build tool's pipe, say). Holding them would keep a reader of that pipe waiting for
+// its end for as long as the agent runs.
+void dropInheritedDescriptors() {
+  close_range(3, ~0U, 0);
   int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (null < 0) return;
   dup2(null, STDIN_FILENO);
@@ -71,7 +75,7 @@ int runUntilIdle(const AgentOptions& options, const AgentLog& log) {
 int run(const AgentOptions& options) {
   // Blocked before anything else, so that a stop signal during start-up waits for the loop.
   sigprocmask(SIG_BLOCK, &stopSignals(), nullptr);
-  detachStandardInput();
+  dropInheritedDescriptors();
   const AgentLog log(AgentFiles::logFile());
   try {
     QuivPaths::prepareDirectories();
