@@ -58,15 +58,17 @@ TEST(Base64Test, EscapesEverySlashWhenAsked) {
   }
 }
 
-// Lengths around the encoder's chunks and every remainder, with all byte values.
-TEST(Base64Test, RoundTripsAcrossChunksInBothForms) {
+// Every length up to a few blocks of the vectorized encoder and lengths around its
+// chunks, random bytes (a third of them 0xFF, for many slashes) and all byte values.
+TEST(Base64Test, RoundTripsAcrossBlocksAndChunksInBothForms) {
   std::mt19937 random(7);
   const std::size_t chunk = Base64::chunkBytes;
-  for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{255}, std::size_t{256}, chunk - 1, chunk,
-                           chunk + 1, chunk + 2, 3 * chunk + 2}) {
+  std::vector<std::size_t> sizes = {255, 256, 1000, chunk - 1, chunk, chunk + 1, chunk + 2, 3 * chunk + 2};
+  for (std::size_t size = 0; size <= 64; ++size) sizes.push_back(size);
+  for (std::size_t size : sizes) {
     SCOPED_TRACE(size);
     Bytes bytes(size);
-    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+    for (auto& byte : bytes) byte = random() % 3 == 0 ? 0xFF : static_cast<std::uint8_t>(random());
     if (size == 256) {
       for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i);
     }

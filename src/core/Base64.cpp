@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace quiv::Base64 {
 namespace {
 
@@ -52,17 +56,100 @@ constexpr std::size_t kStoreSlack = 2;
 // Every pair is copied with a fixed-size store of four bytes and the output advances by
 // the pair's length, so the loop has no branch on the data. A store may reach two bytes
 // beyond the room for the text (kStoreSlack).
-char* encodeGroups(const std::uint8_t* in, std::size_t groups, char* out, const PairTable& pairs) {
+template <Slash kSlash>
+char* appendPair(char* out, unsigned pair) {
+  const PairTable& pairs = kSlash == Slash::escaped ? kEscapedPairs : kPlainPairs;
+  std::memcpy(out, pairs.text[pair].data(), 4);
+  return out + (kSlash == Slash::escaped ? pairs.length[pair] : 2);
+}
+
+template <Slash kSlash>
+char* encodeGroups(const std::uint8_t* in, std::size_t groups, char* out) {
   for (std::size_t i = 0; i < groups; ++i, in += 3) {
     unsigned group = unsigned{in[0]} << 16 | unsigned{in[1]} << 8 | in[2];
-    unsigned high = group >> 12;
-    unsigned low = group & 0xFFF;
-    std::memcpy(out, pairs.text[high].data(), 4);
-    out += pairs.length[high];
-    std::memcpy(out, pairs.text[low].data(), 4);
-    out += pairs.length[low];
+    out = appendPair<kSlash>(out, group >> 12);
+    out = appendPair<kSlash>(out, group & 0xFFF);
   }
   return out;
+}
+
+#if defined(__x86_64__)
+// Sixteen characters of twelve input bytes at a time with SSSE3 (W. Muła's method: the
+// bytes of each group spread over a 32-bit lane, its four sextets moved into place with
+// multiplications, then turned into characters with a 16-entry look-up of offsets). Its
+// 16-byte loads read four bytes beyond the twelve, so the last groups are left to the
+// scalar loop.
+[[gnu::target("ssse3")]] __m128i sixteenCharacters(const std::uint8_t* in) {
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  bytes = _mm_shuffle_epi8(bytes, _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1));
+  __m128i high = _mm_mulhi_epu16(_mm_and_si128(bytes, _mm_set1_epi32(0x0FC0FC00)), _mm_set1_epi32(0x04000040));
+  __m128i low = _mm_mullo_epi16(_mm_and_si128(bytes, _mm_set1_epi32(0x003F03F0)), _mm_set1_epi32(0x01000010));
+  __m128i sextets = _mm_or_si128(high, low);
+  // 0-25 → 13, 26-51 → 0, 52-61 → 1-10, 62 → 11, 63 → 12: the entry of the offset to add.
+  __m128i entries = _mm_subs_epu8(sextets, _mm_set1_epi8(51));
+  entries = _mm_or_si128(entries, _mm_and_si128(_mm_cmpgt_epi8(_mm_set1_epi8(26), sextets), _mm_set1_epi8(13)));
+  const __m128i offsets = _mm_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                                        '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+  return _mm_add_epi8(_mm_shuffle_epi8(offsets, entries), sextets);
+}
+
+// For the eight slash positions of half a block: the shuffle that puts a backslash
+// (byte 8 of the source) before each marked character (bytes 0 to 7).
+struct Expansion {
+  std::array<std::array<std::uint8_t, 16>, 256> shuffle{};
+  std::array<std::uint8_t, 256> length{};
+};
+
+constexpr Expansion expansionTable() {
+  Expansion table;
+  for (unsigned slashes = 0; slashes < 256; ++slashes) {
+    std::size_t at = 0;
+    for (std::uint8_t i = 0; i < 8; ++i) {
+      if ((slashes >> i & 1) != 0) table.shuffle[slashes][at++] = 8;
+      table.shuffle[slashes][at++] = i;
+    }
+    table.length[slashes] = static_cast<std::uint8_t>(at);
+  }
+  return table;
+}
+
+constexpr Expansion kExpansion = expansionTable();
+
+// Half a block of eight characters (the low half of `source`, backslashes above), with
+// its slashes escaped: one 16-byte store, of which the expanded length counts.
+[[gnu::target("ssse3")]] char* appendEscapedHalf(char* out, __m128i source, unsigned slashes) {
+  __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kExpansion.shuffle[slashes].data()));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(source, shuffle));
+  return out + kExpansion.length[slashes];
+}
+
+template <Slash kSlash>
+[[gnu::target("ssse3")]] char* encodeGroupsSSSE3(const std::uint8_t* in, std::size_t groups, char* out) {
+  const __m128i backslashes = _mm_set1_epi8('\\');
+  std::size_t i = 0;
+  for (; i + 6 <= groups; i += 4, in += 12) {
+    __m128i text = sixteenCharacters(in);
+    if constexpr (kSlash == Slash::plain) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), text);
+      out += 16;
+    } else {
+      auto slashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8('/'))));
+      out = appendEscapedHalf(out, _mm_unpacklo_epi64(text, backslashes), slashes & 0xFF);
+      out = appendEscapedHalf(out, _mm_unpackhi_epi64(text, backslashes), slashes >> 8);
+    }
+  }
+  return encodeGroups<kSlash>(in, groups - i, out);
+}
+#endif
+
+using EncodeGroups = char* (*)(const std::uint8_t*, std::size_t, char*);
+
+EncodeGroups encoderFor(Slash slash) {
+#if defined(__x86_64__)
+  static const bool hasSSSE3 = __builtin_cpu_supports("ssse3");
+  if (hasSSSE3) return slash == Slash::escaped ? encodeGroupsSSSE3<Slash::escaped> : encodeGroupsSSSE3<Slash::plain>;
+#endif
+  return slash == Slash::escaped ? encodeGroups<Slash::escaped> : encodeGroups<Slash::plain>;
 }
 
 // The last one or two bytes, with "=" padding.
@@ -86,7 +173,7 @@ char* encodeTail(const std::uint8_t* in, std::size_t count, char* out, Slash sla
 }  // namespace
 
 void append(std::string& out, std::span<const std::uint8_t> bytes, Slash slash) {
-  const PairTable& pairs = slash == Slash::escaped ? kEscapedPairs : kPlainPairs;
+  EncodeGroups encode = encoderFor(slash);
   const std::size_t widthOfCharacter = slash == Slash::escaped ? 2 : 1;
   std::size_t groupsLeft = bytes.size() / 3;
   const std::uint8_t* in = bytes.data();
@@ -94,7 +181,7 @@ void append(std::string& out, std::span<const std::uint8_t> bytes, Slash slash) 
     std::size_t groups = std::min(groupsLeft, kChunkGroups);
     std::size_t start = out.size();
     out.resize_and_overwrite(start + groups * 4 * widthOfCharacter + kStoreSlack, [&](char* text, std::size_t) {
-      return static_cast<std::size_t>(encodeGroups(in, groups, text + start, pairs) - text);
+      return static_cast<std::size_t>(encode(in, groups, text + start) - text);
     });
     in += groups * 3;
     groupsLeft -= groups;

@@ -23,32 +23,31 @@ constexpr std::int64_t secondsAtStartOfYear(int year) {
 constexpr std::int64_t kFirstSecond = secondsAtStartOfYear(0);
 constexpr std::int64_t kEndSecond = secondsAtStartOfYear(10000);
 
-void appendDigits(std::string& out, std::int64_t value, int count) {
-  char digits[9];
+char* putDigits(char* out, std::int64_t value, int count) {
   for (int i = count - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + value % 10);
+    out[i] = static_cast<char>('0' + value % 10);
     value /= 10;
   }
-  out.append(digits, static_cast<std::size_t>(count));
+  return out + count;
 }
 
 // "YYYY-MM-DDTHH:MM:SS" of a second within the four-digit years.
-void appendDateAndTime(std::string& out, std::int64_t seconds) {
+char* putDateAndTime(char* out, std::int64_t seconds) {
   std::int64_t dayNumber = seconds / kSecondsPerDay;
   if (seconds % kSecondsPerDay < 0) --dayNumber;
   std::int64_t secondOfDay = seconds - dayNumber * kSecondsPerDay;
   year_month_day date{sys_days(std::chrono::days(dayNumber))};
-  appendDigits(out, static_cast<int>(date.year()), 4);
-  out += '-';
-  appendDigits(out, static_cast<unsigned>(date.month()), 2);
-  out += '-';
-  appendDigits(out, static_cast<unsigned>(date.day()), 2);
-  out += 'T';
-  appendDigits(out, secondOfDay / 3600, 2);
-  out += ':';
-  appendDigits(out, secondOfDay / 60 % 60, 2);
-  out += ':';
-  appendDigits(out, secondOfDay % 60, 2);
+  out = putDigits(out, static_cast<int>(date.year()), 4);
+  *out++ = '-';
+  out = putDigits(out, static_cast<unsigned>(date.month()), 2);
+  *out++ = '-';
+  out = putDigits(out, static_cast<unsigned>(date.day()), 2);
+  *out++ = 'T';
+  out = putDigits(out, secondOfDay / 3600, 2);
+  *out++ = ':';
+  out = putDigits(out, secondOfDay / 60 % 60, 2);
+  *out++ = ':';
+  return putDigits(out, secondOfDay % 60, 2);
 }
 
 // fraction × 10^9 rounded to the nearest whole number, halves away from zero, for a
@@ -121,9 +120,11 @@ bool append(std::string& out, PointInTime time, Form form) {
   double whole = std::floor(t);
   if (whole < static_cast<double>(kFirstSecond) || whole >= static_cast<double>(kEndSecond)) return false;
   auto seconds = static_cast<std::int64_t>(whole);
+  char text[32];  // made here and appended once, as documents may hold many dates
   if (form == Form::wholeSeconds) {
-    appendDateAndTime(out, seconds);
-    out += 'Z';
+    char* end = putDateAndTime(text, seconds);
+    *end++ = 'Z';
+    out.append(text, end);
     return true;
   }
   std::int64_t nanoseconds = roundedNanoseconds(t - whole);
@@ -132,10 +133,11 @@ bool append(std::string& out, PointInTime time, Form form) {
     nanoseconds = 0;
   }
   if (seconds >= kEndSecond) return false;
-  appendDateAndTime(out, seconds);
-  out += '.';
-  appendDigits(out, nanoseconds, 9);
-  out += 'Z';
+  char* end = putDateAndTime(text, seconds);
+  *end++ = '.';
+  end = putDigits(end, nanoseconds, 9);
+  *end++ = 'Z';
+  out.append(text, end);
   return true;
 }
 
