@@ -131,6 +131,8 @@ TEST(ISO8601Test, RefusesAnythingElse) {
            "2026-1-01T10:00:00Z",
            "2026-11-01T10:00:0Z",
            "２０２６-11-01T10:00:00Z",
+           "0000-01-01T00:00:00+00:01",  // the year -1 in UTC
+           "9999-12-31T23:59:59-00:01",  // the year 10000 in UTC
        }) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(ISO8601::parse(text, Form::wholeSeconds));

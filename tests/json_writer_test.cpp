@@ -106,6 +106,27 @@ TEST(JSONWriterTest, EscapesOnlyWhatJSONRequires) {
   }
 }
 
+// Plain runs are scanned eight bytes at a time; a byte that needs care is found at
+// every position of a word and in the tail.
+TEST(JSONWriterTest, FindsEveryByteThatNeedsCareWherever) {
+  struct Case {
+    std::string byte;
+    std::string escaped;
+  };
+  const Case cases[] = {{"/", "\\/"}, {"\"", "\\\""}, {"\\", "\\\\"}, {"\n", "\\n"},
+                        {std::string(1, '\x1F'), "\\u001F"}, {"\xC3\xA9", "\xC3\xA9"}, {"\xFF", "\xEF\xBF\xBD"}};
+  for (const auto& c : cases) {
+    for (std::size_t position = 0; position < 20; ++position) {
+      SCOPED_TRACE(c.escaped + " at " + std::to_string(position));
+      std::string text(20, 'a');
+      text.replace(position, 1, c.byte);
+      std::string expected(20, 'a');
+      expected.replace(position, 1, c.escaped);
+      EXPECT_EQ(writtenString(text, JSONSlashes::escaped), "\"" + expected + "\"");
+    }
+  }
+}
+
 TEST(JSONWriterTest, IllFormedUTF8BecomesReplacementCharacters) {
   const std::string fffd = "\xEF\xBF\xBD";
   struct Case {

@@ -21,13 +21,12 @@
 #include <utility>
 #include <vector>
 
+#include "quiv/ClipboardPayload.hpp"
 #include "quiv/Error.hpp"
 #include "quiv/PointInTime.hpp"
 #include "quiv/UUID.hpp"
 
 namespace quiv {
-
-using ByteBuffer = std::vector<std::uint8_t>;  // TEMPORARY until ClipboardPayload.hpp lands
 
 class QuivExportError : public QuivError {
  public:
@@ -92,8 +91,8 @@ class QuivExportArchive {
     bool isStarred_;
   };
 
-  // One clipboard history item. The kind is its raw text, normally "text" or "image";
-  // fingerprint and source fields pass through unchecked.
+  // One clipboard history item. The kind is its raw text, normally a ClipboardKind's raw
+  // value ("text" or "image"); fingerprint and source fields pass through unchecked.
   class Clip {
    public:
     Clip(UUID id, std::string kindRaw, std::optional<std::string> text, std::optional<ByteBuffer> imageData,

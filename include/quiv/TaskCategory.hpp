@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "quiv/RawValue.hpp"
+
 namespace quiv {
 
 enum class TaskCategory { inbox, work, life, learning };
@@ -33,11 +35,7 @@ std::string title(TaskCategory category);
 // The name of the icon the desktop application shows: "tray", "briefcase", "house", "book.closed".
 std::string_view symbolName(TaskCategory category);
 
-// The enumeration value whose raw value is exactly `raw` (case-sensitive), if any. Each
-// enumeration with raw values specializes it, so generic readers can ask for any of them.
-template <typename Enum>
-std::optional<Enum> fromRawValue(std::string_view raw);
-
+// The category whose raw value is exactly `raw` (case-sensitive), if any.
 template <>
 std::optional<TaskCategory> fromRawValue<TaskCategory>(std::string_view raw);
 

@@ -82,6 +82,13 @@ inline constexpr std::string_view phaseLongBreak = "长休息";
 inline constexpr std::string_view exportIncompleteClip =
     "有剪贴板记录的内容缺失或类型无法识别，未导出。请保留原数据并检查后重试。";
 
+// Desktop agent: the messages of its responses
+inline constexpr std::string_view agentTaskAdded = "已添加任务。";
+inline constexpr std::string_view agentTaskCompleted = "已完成任务。";
+inline constexpr std::string_view agentTaskUpdated = "已更新任务。";
+inline constexpr std::string_view agentTaskCount = "共 %ld 条任务。";
+inline constexpr std::string_view agentSaveFailed = "保存失败：%@";
+
 // Every key above, for the check that each has an English entry. Add new texts here too.
 inline constexpr std::array allKeys = {
     cliHelpKey, noResponse, mismatchedResponse, listOnlyAll, unknownCommand,
@@ -96,6 +103,7 @@ inline constexpr std::array allKeys = {
     clipEmptyText, clipMissingImage, clipTextTooLarge, clipImageTooLarge,
     phaseFocus, phaseShortBreak, phaseLongBreak,
     exportIncompleteClip,
+    agentTaskAdded, agentTaskCompleted, agentTaskUpdated, agentTaskCount, agentSaveFailed,
 };
 
 }  // namespace quiv::texts

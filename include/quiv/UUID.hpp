@@ -10,6 +10,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,9 +48,12 @@ class UUID {
 
 template <>
 struct std::hash<quiv::UUID> {
+  // Random UUIDs are already uniform: mixing the two halves is enough.
   std::size_t operator()(const quiv::UUID& id) const noexcept {
-    std::size_t value = 0;
-    for (auto byte : id.bytes()) value = value * 131 + byte;
-    return value;
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    std::memcpy(&high, id.bytes().data(), 8);
+    std::memcpy(&low, id.bytes().data() + 8, 8);
+    return static_cast<std::size_t>(high ^ (low * 0x9E3779B97F4A7C15ULL));
   }
 };

@@ -23,6 +23,7 @@ constexpr std::int64_t secondsAtStartOfYear(int year) {
 constexpr std::int64_t kFirstSecond = secondsAtStartOfYear(0);
 constexpr std::int64_t kEndSecond = secondsAtStartOfYear(10000);
 
+// Writes `value` as exactly `count` digits at `out` and returns the end.
 char* putDigits(char* out, std::int64_t value, int count) {
   for (int i = count - 1; i >= 0; --i) {
     out[i] = static_cast<char>('0' + value % 10);
@@ -31,23 +32,31 @@ char* putDigits(char* out, std::int64_t value, int count) {
   return out + count;
 }
 
-// "YYYY-MM-DDTHH:MM:SS" of a second within the four-digit years.
-char* putDateAndTime(char* out, std::int64_t seconds) {
+// Appends "YYYY-MM-DDTHH:MM:SS", then ".nnnnnnnnn" when `nanoseconds` are given, then
+// "Z", for a second within the four-digit years; built on the stack, appended at once.
+void appendText(std::string& out, std::int64_t seconds, std::optional<std::int64_t> nanoseconds) {
   std::int64_t dayNumber = seconds / kSecondsPerDay;
   if (seconds % kSecondsPerDay < 0) --dayNumber;
   std::int64_t secondOfDay = seconds - dayNumber * kSecondsPerDay;
   year_month_day date{sys_days(std::chrono::days(dayNumber))};
-  out = putDigits(out, static_cast<int>(date.year()), 4);
-  *out++ = '-';
-  out = putDigits(out, static_cast<unsigned>(date.month()), 2);
-  *out++ = '-';
-  out = putDigits(out, static_cast<unsigned>(date.day()), 2);
-  *out++ = 'T';
-  out = putDigits(out, secondOfDay / 3600, 2);
-  *out++ = ':';
-  out = putDigits(out, secondOfDay / 60 % 60, 2);
-  *out++ = ':';
-  return putDigits(out, secondOfDay % 60, 2);
+  char text[32];
+  char* end = putDigits(text, static_cast<int>(date.year()), 4);
+  *end++ = '-';
+  end = putDigits(end, static_cast<unsigned>(date.month()), 2);
+  *end++ = '-';
+  end = putDigits(end, static_cast<unsigned>(date.day()), 2);
+  *end++ = 'T';
+  end = putDigits(end, secondOfDay / 3600, 2);
+  *end++ = ':';
+  end = putDigits(end, secondOfDay / 60 % 60, 2);
+  *end++ = ':';
+  end = putDigits(end, secondOfDay % 60, 2);
+  if (nanoseconds) {
+    *end++ = '.';
+    end = putDigits(end, *nanoseconds, 9);
+  }
+  *end++ = 'Z';
+  out.append(text, end);
 }
 
 // fraction × 10^9 rounded to the nearest whole number, halves away from zero, for a
@@ -120,11 +129,8 @@ bool append(std::string& out, PointInTime time, Form form) {
   double whole = std::floor(t);
   if (whole < static_cast<double>(kFirstSecond) || whole >= static_cast<double>(kEndSecond)) return false;
   auto seconds = static_cast<std::int64_t>(whole);
-  char text[32];  // made here and appended once, as documents may hold many dates
   if (form == Form::wholeSeconds) {
-    char* end = putDateAndTime(text, seconds);
-    *end++ = 'Z';
-    out.append(text, end);
+    appendText(out, seconds, std::nullopt);
     return true;
   }
   std::int64_t nanoseconds = roundedNanoseconds(t - whole);
@@ -133,11 +139,7 @@ bool append(std::string& out, PointInTime time, Form form) {
     nanoseconds = 0;
   }
   if (seconds >= kEndSecond) return false;
-  char* end = putDateAndTime(text, seconds);
-  *end++ = '.';
-  end = putDigits(end, nanoseconds, 9);
-  *end++ = 'Z';
-  out.append(text, end);
+  appendText(out, seconds, nanoseconds);
   return true;
 }
 
@@ -188,6 +190,8 @@ std::optional<PointInTime> parse(std::string_view text, Form form) {
 
   std::int64_t seconds = static_cast<std::int64_t>(sys_days(date).time_since_epoch().count()) * kSecondsPerDay +
                          hour * 3600 + minute * 60 + second - offsetSign * (offsetHours * 3600 + offsetMinutes * 60);
+  // An offset can carry the time out of the four-digit years, where it could not be written back.
+  if (seconds < kFirstSecond || seconds >= kEndSecond) return std::nullopt;
   if (fraction.empty()) return PointInTime(static_cast<double>(seconds));
   return PointInTime(secondsWithFraction(seconds, fraction));
 }

@@ -31,8 +31,9 @@ enum class Form {
 bool append(std::string& out, PointInTime time, Form form);
 std::optional<std::string> format(PointInTime time, Form form);
 
-// The instant named by `text`, or none when it is not exactly in `form` or names a
-// field out of range (month 13, 31 April, hour 24, an offset of 24 hours).
+// The instant named by `text`, or none when it is not exactly in `form`, names a field
+// out of range (month 13, 31 April, hour 24, an offset of 24 hours) or, with its offset,
+// an instant outside the years 0000 to 9999 in UTC.
 std::optional<PointInTime> parse(std::string_view text, Form form);
 
 }  // namespace quiv::ISO8601

@@ -1,27 +1,42 @@
 #include "core/JSONWriter.hpp"
 
-#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace quiv {
 namespace {
 
-using ByteTable = std::array<bool, 256>;
-
-constexpr ByteTable bytesNeedingCare(bool escapeSlash) {
-  ByteTable table{};
-  for (std::size_t byte = 0; byte < table.size(); ++byte) {
-    table[byte] = byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80 || (escapeSlash && byte == '/');
-  }
-  return table;
+bool needsCare(unsigned char byte, bool escapeSlash) {
+  return byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80 || (escapeSlash && byte == '/');
 }
-
-constexpr ByteTable kCareWithPlainSlash = bytesNeedingCare(false);
-constexpr ByteTable kCareWithEscapedSlash = bytesNeedingCare(true);
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+// Eight bytes at a time, with the classic exact word tests for "some byte equals b" and
+// "some byte is below n". A borrow can only mark bytes above a true match, so the
+// lowest marked byte is the first that needs care (the word is read little-endian).
+static_assert(std::endian::native == std::endian::little);
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+constexpr std::uint64_t bytesEqualTo(std::uint64_t word, unsigned char byte) {
+  std::uint64_t x = word ^ (kOnes * byte);
+  return (x - kOnes) & ~x & kHighBits;
+}
+
+// The position of the first of the eight bytes at `bytes` that needs care, or 8.
+// Same answer as needsCare() byte by byte.
+std::size_t firstCareInWord(const unsigned char* bytes, bool escapeSlash) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  std::uint64_t below0x20 = (word - kOnes * 0x20) & ~word & kHighBits;
+  std::uint64_t marked = below0x20 | (word & kHighBits) | bytesEqualTo(word, '"') | bytesEqualTo(word, '\\');
+  if (escapeSlash) marked |= bytesEqualTo(word, '/');
+  return static_cast<std::size_t>(std::countr_zero(marked)) / 8;
+}
 
 struct Sequence {
   std::size_t length;
@@ -76,9 +91,7 @@ void appendEscape(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-JSONWriter::JSONWriter(JSONWriterOptions options)
-    : options_(options),
-      needsCare_(options.slashes == JSONSlashes::escaped ? kCareWithEscapedSlash.data() : kCareWithPlainSlash.data()) {}
+JSONWriter::JSONWriter(JSONWriterOptions options) : options_(options) {}
 
 void JSONWriter::newLine(std::size_t depth) {
   out_ += '\n';
@@ -91,14 +104,19 @@ void JSONWriter::appendQuoted(std::string_view text) {
   out_ += '"';
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t size = text.size();
+  bool escapeSlash = options_.slashes == JSONSlashes::escaped;
   std::size_t runStart = 0;
   std::size_t i = 0;
   while (i < size) {
-    unsigned char byte = bytes[i];
-    if (!needsCare_[byte]) {
+    if (i + 8 <= size) {
+      auto offset = firstCareInWord(bytes + i, escapeSlash);
+      i += offset;
+      if (offset == 8) continue;
+    } else if (!needsCare(bytes[i], escapeSlash)) {
       ++i;
       continue;
     }
+    unsigned char byte = bytes[i];
     if (byte < 0x80) {
       out_.append(text.data() + runStart, i - runStart);
       appendEscape(out_, byte);

@@ -105,7 +105,6 @@ class JSONWriter {
   void appendQuoted(std::string_view text);
 
   JSONWriterOptions options_;
-  const bool* needsCare_;  // per byte: cannot be copied as is inside a string
   std::string out_;
   std::vector<Level> levels_;  // never shrinks, so the key buffers are reused
   std::size_t depth_ = 0;

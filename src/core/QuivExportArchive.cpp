@@ -25,10 +25,15 @@ constexpr JSONWriterOptions kWriterOptions{
     .keyOrder = JSONKeyOrder::ascending,
 };
 
-// Only the field that belongs to the kind counts; any other kind is incomplete.
+// Only the field that belongs to the kind counts; a text that is not a kind's raw value
+// makes the item incomplete.
 bool isComplete(const Archive::Clip& clip) {
-  if (clip.kindRaw() == "image") return clip.imageData() && !clip.imageData()->empty();
-  if (clip.kindRaw() == "text") return clip.text().has_value();
+  auto kind = fromRawValue<ClipboardKind>(clip.kindRaw());
+  if (!kind) return false;
+  switch (*kind) {
+    case ClipboardKind::image: return clip.imageData() && !clip.imageData()->empty();
+    case ClipboardKind::text: return clip.text().has_value();
+  }
   return false;
 }
 

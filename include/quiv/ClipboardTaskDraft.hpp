@@ -1,0 +1,46 @@
+// ClipboardTaskDraft: a new to-do task prefilled from clipboard text. The title is the
+// first line with visible content, its white space collapsed; the note is the whole
+// text. Both are cut to fixed lengths in user-perceived characters, and the draft says
+// whether a cut happened.
+//
+//   auto draft = quiv::ClipboardTaskDraft::fromText("\n  Call   Anna \nabout the trip");
+//   // draft->title() == "Call Anna", draft->note() == the whole text, no truncation
+//   quiv::ClipboardTaskDraft::fromText(" \t\n");   // std::nullopt: nothing visible
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quiv {
+
+class ClipboardTaskDraft {
+ public:
+  static constexpr std::int64_t maximumTitleLength = 160;
+  static constexpr std::int64_t maximumNoteLength = 4000;
+
+  // The draft for text; nothing when no line has a character other than white space.
+  static std::optional<ClipboardTaskDraft> fromText(std::string_view text);
+
+  [[nodiscard]] const std::string& title() const { return title_; }
+  [[nodiscard]] const std::string& note() const { return note_; }
+  [[nodiscard]] bool titleWasTruncated() const { return titleWasTruncated_; }
+  [[nodiscard]] bool noteWasTruncated() const { return noteWasTruncated_; }
+
+  friend bool operator==(const ClipboardTaskDraft&, const ClipboardTaskDraft&) = default;
+
+ private:
+  ClipboardTaskDraft(std::string title, std::string note, bool titleWasTruncated, bool noteWasTruncated)
+      : title_(std::move(title)),
+        note_(std::move(note)),
+        titleWasTruncated_(titleWasTruncated),
+        noteWasTruncated_(noteWasTruncated) {}
+
+  std::string title_;
+  std::string note_;
+  bool titleWasTruncated_;
+  bool noteWasTruncated_;
+};
+
+}  // namespace quiv
