@@ -1,21 +1,23 @@
 // Writing and reading a large export archive: 10,000 tasks, 2,000 text clips, 100 images
-// of 1 MB (random bytes, like compressed image data) and 5,000 focus entries. One run
-// prints the throughput of encodedJSON(), the same document written by nlohmann/json
-// (indent 2) and by a plain memcpy of as many bytes, each with its ratio, the heap the
-// encoder needs beyond its output, and the throughput of reading the archive back.
-// Each figure is the best of several rounds.
+// of 1 MiB (random bytes, like compressed image data) and 5,000 focus entries. One run
+// prints the throughput of encodedJSON(); of the same document written by nlohmann/json
+// (indent 2, the same Base64 and date texts) and of a plain memcpy of as many bytes, with
+// the ratios; the heap the encoder needs beyond its output; and the throughput of reading
+// the archive back. Each figure is the best of 7 rounds, interleaved across operations.
+// A fresh output buffer faults in page by page, which on some virtual machines costs
+// more than writing it; the memcpy into fresh memory shows that part.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <nlohmann/json.hpp>
 #include <sys/mman.h>
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <random>
@@ -31,11 +33,11 @@ namespace {
 std::atomic<std::size_t> liveBytes{0};
 std::atomic<std::size_t> peakBytes{0};
 
-void* allocate(std::size_t size) {
-  void* block = std::malloc(size == 0 ? 1 : size);
+void* allocate(std::size_t requested) {
+  void* block = std::malloc(requested == 0 ? 1 : requested);
   if (block == nullptr) throw std::bad_alloc();
-  std::size_t live = liveBytes.fetch_add(malloc_usable_size(block), std::memory_order_relaxed) +
-                     malloc_usable_size(block);
+  std::size_t size = malloc_usable_size(block);
+  std::size_t live = liveBytes.fetch_add(size, std::memory_order_relaxed) + size;
   std::size_t peak = peakBytes.load(std::memory_order_relaxed);
   while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
   }
@@ -65,7 +67,7 @@ using quiv::UUID;
 using Archive = quiv::QuivExportArchive;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 // MARK: The archive
 
@@ -194,33 +196,37 @@ long minorFaults() {
   return usage.ru_minflt;
 }
 
-struct Timing {
+// One operation and its best round. The rounds of all operations are interleaved, so that
+// a busy machine slows them alike and the ratios hold.
+struct Measurement {
+  const char* name;
+  std::size_t bytes;  // written or read
+  std::function<void()> work;
   double seconds = 1e300;
   long pageFaults = 0;
-};
 
-template <class Work>
-Timing best(Work work) {
-  Timing best;
-  for (int round = 0; round < kRounds; ++round) {
+  void run() {
     long faults = minorFaults();
     auto start = Clock::now();
     work();
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (seconds < best.seconds) best = {seconds, minorFaults() - faults};
+    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    if (elapsed < seconds) {
+      seconds = elapsed;
+      pageFaults = minorFaults() - faults;
+    }
   }
-  return best;
-}
+  [[nodiscard]] double bytesPerSecond() const { return static_cast<double>(bytes) / seconds; }
+};
 
-void print(const char* what, std::size_t bytes, Timing timing) {
-  std::printf("%-44s %8.1f MB/s  (%7.2f ms, %6ld page faults)\n", what,
-              static_cast<double>(bytes) / timing.seconds / 1e6, timing.seconds * 1e3, timing.pageFaults);
-}
-
-// The ratio of the throughputs (bytes written per second).
-void printRatio(const char* what, std::size_t ourBytes, Timing ours, std::size_t theirBytes, Timing theirs) {
-  std::printf("%-44s %8.2f\n", what,
-              static_cast<double>(ourBytes) / ours.seconds / (static_cast<double>(theirBytes) / theirs.seconds));
+// memcpy of `size` bytes into memory never touched before, as the encoder's output is: a
+// block this large comes straight from the kernel, and each page faults in on first write.
+void copyIntoFreshMemory(const char* source, std::size_t size) {
+  void* target = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (target == MAP_FAILED) std::abort();
+  std::memcpy(target, source, size);
+  benchmark::DoNotOptimize(target);
+  benchmark::ClobberMemory();
+  munmap(target, size);
 }
 
 }  // namespace
@@ -228,62 +234,48 @@ void printRatio(const char* what, std::size_t ourBytes, Timing ours, std::size_t
 int main() {
   const Archive archive = makeArchive();
 
-  // Heap beyond the archive while encoding: the output and anything the writer needs.
+  // The heap the encoder needs beyond the archive: its output and whatever else it takes.
   std::size_t before = liveBytes.load();
   peakBytes.store(before);
-  std::size_t outputSize = 0;
-  {
-    auto bytes = archive.encodedJSON();
-    outputSize = bytes.size();
-  }
+  const std::string bytes = archive.encodedJSON();
   std::size_t encodePeak = peakBytes.load() - before;
 
-  Timing encode = best([&] { benchmark::DoNotOptimize(archive.encodedJSON()); });
+  const nlohmann::json document = peerDocument(archive);
+  const std::size_t peerSize = document.dump(2).size();
+  auto touched = std::make_unique<char[]>(bytes.size());
 
-  const auto bytes = archive.encodedJSON();
-  auto document = peerDocument(archive);
-  Timing peerDump = best([&] { benchmark::DoNotOptimize(document.dump(2)); });
-  std::size_t peerSize = document.dump(2).size();
-  document = nullptr;
-  Timing peerBuild = best([&] { benchmark::DoNotOptimize(peerDocument(archive).dump(2)); });
-
-  // memcpy into memory never touched before, as the encoder's output is (a block this
-  // large comes straight from the kernel, so each of its pages faults in on first write),
-  // and into a buffer already touched: bandwidth alone.
-  Timing copyFresh = best([&] {
-    void* target = mmap(nullptr, outputSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (target == MAP_FAILED) std::abort();
-    std::memcpy(target, bytes.data(), outputSize);
-    benchmark::DoNotOptimize(target);
-    benchmark::ClobberMemory();
-    munmap(target, outputSize);
-  });
-  auto warm = std::make_unique<char[]>(outputSize);
-  Timing copyWarm = best([&] {
-    std::memcpy(warm.get(), bytes.data(), outputSize);
-    benchmark::DoNotOptimize(warm.get());
-    benchmark::ClobberMemory();
-  });
-  warm.reset();
-
-  Timing decode = best([&] { benchmark::DoNotOptimize(Archive::decode(bytes)); });
+  Measurement encode{"encodedJSON()", bytes.size(), [&] { benchmark::DoNotOptimize(archive.encodedJSON()); }};
+  Measurement peerDump{"nlohmann/json dump(2) of the built document", peerSize,
+                       [&] { benchmark::DoNotOptimize(document.dump(2)); }};
+  Measurement peerBuildAndDump{"nlohmann/json build + dump(2)", peerSize,
+                               [&] { benchmark::DoNotOptimize(peerDocument(archive).dump(2)); }};
+  Measurement freshCopy{"memcpy into fresh memory", bytes.size(),
+                        [&] { copyIntoFreshMemory(bytes.data(), bytes.size()); }};
+  Measurement touchedCopy{"memcpy into a touched buffer", bytes.size(), [&] {
+                            std::memcpy(touched.get(), bytes.data(), bytes.size());
+                            benchmark::DoNotOptimize(touched.get());
+                            benchmark::ClobberMemory();
+                          }};
+  Measurement decode{"decode() of the output", bytes.size(), [&] { benchmark::DoNotOptimize(Archive::decode(bytes)); }};
+  Measurement* measurements[] = {&encode, &peerDump, &peerBuildAndDump, &freshCopy, &touchedCopy, &decode};
+  for (int round = 0; round < kRounds; ++round) {
+    for (auto* measurement : measurements) measurement->run();
+  }
   bool roundTrips = Archive::decode(bytes) == archive;
 
   std::printf("archive: 10000 tasks, 2000 text clips, 100 images of 1 MiB, 5000 focus entries\n");
-  std::printf("output: %zu bytes (nlohmann/json: %zu, without \"\\/\" escapes)\n\n", outputSize, peerSize);
-  print("encodedJSON()", outputSize, encode);
-  print("nlohmann/json dump(2) of a built document", peerSize, peerDump);
-  print("nlohmann/json build + dump(2)", peerSize, peerBuild);
-  print("memcpy into a fresh buffer", outputSize, copyFresh);
-  print("memcpy into a touched buffer", outputSize, copyWarm);
-  print("decode() of the output", outputSize, decode);
-  std::printf("\n");
-  printRatio("encodedJSON() / nlohmann dump", outputSize, encode, peerSize, peerDump);
-  printRatio("encodedJSON() / nlohmann build + dump", outputSize, encode, peerSize, peerBuild);
-  printRatio("encodedJSON() / memcpy into a fresh buffer", outputSize, encode, outputSize, copyFresh);
-  printRatio("encodedJSON() / memcpy into a touched buffer", outputSize, encode, outputSize, copyWarm);
-  std::printf("%-44s %zu bytes = %.4f x the output\n", "heap for encoding beyond the archive", encodePeak,
-              static_cast<double>(encodePeak) / static_cast<double>(outputSize));
+  std::printf("output: %zu bytes (nlohmann/json: %zu, which has no \"\\/\" escapes)\n", bytes.size(), peerSize);
+  std::printf("best of %d interleaved rounds\n\n", kRounds);
+  for (const auto* m : measurements) {
+    std::printf("%-44s %8.1f MB/s  (%7.2f ms, %6ld page faults)\n", m->name, m->bytesPerSecond() / 1e6,
+                m->seconds * 1e3, m->pageFaults);
+  }
+  std::printf("\nencodedJSON() throughput as a multiple of\n");
+  for (const auto* m : {&peerDump, &peerBuildAndDump, &freshCopy, &touchedCopy}) {
+    std::printf("  %-42s %8.2f\n", m->name, encode.bytesPerSecond() / m->bytesPerSecond());
+  }
+  std::printf("\n%-44s %zu bytes = %.4f x the output\n", "heap for encoding beyond the archive", encodePeak,
+              static_cast<double>(encodePeak) / static_cast<double>(bytes.size()));
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("%-44s %ld KiB\n", "peak resident size of the whole run", usage.ru_maxrss);

@@ -218,6 +218,26 @@ TEST(ExportArchiveTest, ImageBytesWithSlashesAreEscapedAndReadBack) {
   EXPECT_EQ(back.clipboard()[0].imageData(), bytes);
 }
 
+// The output is reserved once from an estimate a little above its size; growing on the
+// way would at least double the capacity.
+TEST(ExportArchiveTest, WritesIntoOneBufferSizedAhead) {
+  std::mt19937_64 random(5);
+  std::vector<Todo> todos;
+  for (int i = 0; i < 300; ++i) {
+    todos.emplace_back(UUID::random(), "Send the report to a/b", std::string(static_cast<std::size_t>(i), 'n'),
+                       "work", kQuarterPastTen, kQuarterPastTen, std::nullopt, i % 2 == 0);
+  }
+  std::vector<Clip> clips;
+  for (int i = 0; i < 3; ++i) {
+    ByteBuffer bytes(100'000);
+    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+    clips.push_back(imageClip(std::move(bytes)));
+  }
+  auto bytes = Archive(kQuarterPastTen, std::move(todos), std::move(clips), {}, {}).encodedJSON();
+  EXPECT_GE(bytes.capacity(), bytes.size());
+  EXPECT_LT(bytes.capacity(), bytes.size() + bytes.size() / 10 + 32 * 1024);
+}
+
 constexpr std::string_view kHandWritten = R"({
   "formatVersion": 2,
   "exportedAt": "2026-11-01T18:00:00.25+08:00",

@@ -93,8 +93,9 @@ char* encodeGroups(const std::uint8_t* in, std::size_t groups, char* out) {
   return _mm_add_epi8(_mm_shuffle_epi8(offsets, entries), sextets);
 }
 
-// For the eight slash positions of half a block: the shuffle that puts a backslash
-// (byte 8 of the source) before each marked character (bytes 0 to 7).
+// For each set of slashes in half a block (one bit per character): the shuffle that puts
+// a backslash (byte 8 of the source) before each of those characters (bytes 0 to 7), and
+// the length of the result.
 struct Expansion {
   std::array<std::array<std::uint8_t, 16>, 256> shuffle{};
   std::array<std::uint8_t, 256> length{};
