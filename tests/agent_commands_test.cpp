@@ -1,8 +1,10 @@
 // The desktop agent answering the real quivctl: both programs as built, in a temporary home.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -103,10 +105,13 @@ TEST(AgentCommandsTest, ACommandForAnUnknownTaskIsRefusedWithExitCode2) {
   EXPECT_EQ(responseOf(sandbox.quivctl({"list", "--all"})).message(), "共 0 条任务。");
 }
 
-// Writes a request file as quivctl does; answers its name.
-std::string drop(const AgentSandbox& sandbox, const std::string& fileName, const std::string& bytes) {
-  PrivateAtomicFile::write(bytes, sandbox.requests() / fileName);
-  return fileName;
+// Writes a request file as quivctl does, last changed `age` seconds ago (file times are
+// coarse: files written one after the other may carry the same time).
+void drop(const AgentSandbox& sandbox, const std::string& fileName, const std::string& bytes, int age = 0) {
+  const auto path = sandbox.requests() / fileName;
+  PrivateAtomicFile::write(bytes, path);
+  timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
 std::string addRequest(const UUID& id, const std::string& title, PointInTime issuedAt = PointInTime::now()) {
@@ -119,8 +124,8 @@ TEST(AgentCommandsTest, RequestsWaitingBeforeTheAgentStartsAreAnsweredOnce) {
   AgentSandbox sandbox;
   sandbox.makeDirectories();
   const UUID first = UUID::random(), second = UUID::random(), expired = UUID::random(), broken = UUID::random();
-  drop(sandbox, first.uuidString() + ".json", addRequest(first, "先来的"));
-  drop(sandbox, second.uuidString() + ".json", addRequest(second, "后来的"));
+  drop(sandbox, first.uuidString() + ".json", addRequest(first, "先来的"), 2);
+  drop(sandbox, second.uuidString() + ".json", addRequest(second, "后来的"), 1);
   drop(sandbox, expired.uuidString() + ".json", addRequest(expired, "过期的", PointInTime::now() - 1000));
   drop(sandbox, broken.uuidString() + ".json", "{ not json");
 
