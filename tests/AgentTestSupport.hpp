@@ -17,14 +17,19 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -178,7 +183,7 @@ class AgentSandbox {
     kill(*pid, signal);
     eventually([&] {
       waitpid(*pid, nullptr, WNOHANG);  // a child of this subreaper, or else not ours to reap
-      return !isAgent(*pid);
+      return !isAgent(*pid) && !holdsLock(*pid);
     });
   }
 
@@ -197,6 +202,24 @@ class AgentSandbox {
   }
 
  private:
+  // Whether the process still holds its flock on the lock file, as /proc/locks says. A
+  // dying process lets its files go only after /proc no longer shows its executable.
+  [[nodiscard]] bool holdsLock(pid_t pid) const {
+    struct stat status {};
+    if (stat(lockFile().c_str(), &status) != 0) return false;
+    char file[64];
+    std::snprintf(file, sizeof file, "%02x:%02x:%lu", major(status.st_dev), minor(status.st_dev),
+                  static_cast<unsigned long>(status.st_ino));
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+      std::istringstream fields(line);
+      std::string number, kind, mode, access, owner, locked;
+      fields >> number >> kind >> mode >> access >> owner >> locked;
+      if (kind == "FLOCK" && owner == std::to_string(pid) && locked == file) return true;
+    }
+    return false;
+  }
+
   // A live process running the agent (a zombie no longer counts).
   static bool isAgent(pid_t pid) {
     std::error_code error;

@@ -22,6 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Listing the responses directory costs a look at every response of the last ten minutes,
+// so it is done on the clock, not for every request.
+constexpr auto responseSweepInterval = std::chrono::minutes(1);
 constexpr auto recordPruneInterval = std::chrono::hours(1);
 
 // inotify on the requests directory: a request moved into place (what PrivateAtomicFile
@@ -86,8 +89,7 @@ std::string AgentLoop::run(AgentBus& bus, std::chrono::seconds idleTimeout) {
   if (!bus.listen(platform::notificationSignal(CommandsChangedNotification)) && bus.claim() == AgentBus::Claim::owned)
     log_.write("cannot subscribe to the wake-up signal; watching the requests directory only");
 
-  forgetOldRecords();
-  auto lastPrune = Clock::now();
+  keepHouse(Clock::now());
   auto lastRequest = Clock::now();
   if (answerWaiting() > 0) lastRequest = Clock::now();
   auto nextRescan = Clock::now() + rescanInterval;
@@ -118,17 +120,13 @@ std::string AgentLoop::run(AgentBus& bus, std::chrono::seconds idleTimeout) {
       woken = true;
       nextRescan = now + rescanInterval;
       watch.rewatch();
-      if (now - lastPrune >= recordPruneInterval) {
-        forgetOldRecords();
-        lastPrune = now;
-      }
+      keepHouse(now);
     }
     if (woken && answerWaiting() > 0) lastRequest = Clock::now();
   }
 }
 
 std::size_t AgentLoop::answerWaiting() {
-  queue_.removeStaleResponses(PointInTime::now());
   std::size_t answered = 0;
   std::set<std::string> leftAlone;
   for (const auto& request : queue_.pending()) {
@@ -164,7 +162,13 @@ std::size_t AgentLoop::answerWaiting() {
   return answered;
 }
 
-void AgentLoop::forgetOldRecords() {
+void AgentLoop::keepHouse(Clock::time_point now) {
+  if (!lastSweep_ || now - *lastSweep_ >= responseSweepInterval) {
+    queue_.removeStaleResponses(PointInTime::now());
+    lastSweep_ = now;
+  }
+  if (lastPrune_ && now - *lastPrune_ < recordPruneInterval) return;
+  lastPrune_ = now;
   try {
     store_.forgetResponsesBefore(PointInTime::now() - recordLifetime);
   } catch (const QuivError& error) {

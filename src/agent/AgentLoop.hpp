@@ -10,14 +10,15 @@
 //   bus.close(); lock.release();
 //   loop.answerWaiting();   // what came while it was leaving
 //
-// Along the way it removes response files nobody collected (RequestQueue) and, hourly,
-// the store's records of commands answered more than a day ago.
+// Along the way it removes, every minute, response files nobody collected (RequestQueue)
+// and, every hour, the store's records of commands answered more than a day ago.
 #pragma once
 
 #include <signal.h>
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -48,13 +49,17 @@ class AgentLoop {
   std::size_t answerWaiting();
 
  private:
-  void forgetOldRecords();
+  using Clock = std::chrono::steady_clock;
+  // Sweeps the responses and prunes the records when each is due.
+  void keepHouse(Clock::time_point now);
 
   const RequestQueue& queue_;
   CommandProcessor& processor_;
   TaskStore& store_;
   const AgentLog& log_;
   std::set<std::string> leftAlone_;  // names already logged as not requests, not logged again
+  std::optional<Clock::time_point> lastSweep_;
+  std::optional<Clock::time_point> lastPrune_;
 };
 
 }  // namespace quiv::agent
