@@ -1,0 +1,166 @@
+// quiv_test_responder: the desktop application's side of the command exchange, reduced to
+// what end-to-end tests and benchmarks of quivctl need. It answers every request file
+// "<UUID>.json" in the requests directory (found through HOME and XDG_DATA_HOME, like
+// quivctl) with one response file of the same name, written atomically.
+//
+//   quiv_test_responder [--answer MODE] [--compact] [--delay-ms N] [--once]
+//
+//   --answer accept         ok true, the command's task and a completed one (the default)
+//            refuse         ok false, "没有找到这条任务。", no tasks
+//            broken-json    the accepting answer cut off in the middle
+//            other-id       the accepting answer, for a fresh command id
+//            missing-title  the accepting answer without the second task's "title"
+//            none           no answer at all
+//   --compact               write the answer on one line instead of in the request layout
+//   --delay-ms N            wait N milliseconds before answering each request
+//   --once                  exit after the first request
+//
+// A request that already has a response is left alone. The responder waits for quivctl
+// to create the requests directory, never deletes a file, and exits when the directory
+// disappears (the test's temporary home is gone).
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/DirectoryWatch.hpp"
+#include "quiv/Error.hpp"
+#include "quiv/PrivateAtomicFile.hpp"
+#include "quiv/QuivCommand.hpp"
+#include "quiv/QuivPaths.hpp"
+#include "quiv/TextCatalog.hpp"
+
+namespace quiv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+  std::string answer = "accept";
+  std::chrono::milliseconds delay{0};
+  bool compact = false;
+  bool once = false;
+};
+
+const std::set<std::string, std::less<>> answerModes = {"accept", "refuse", "broken-json", "other-id",
+                                                        "missing-title", "none"};
+
+std::optional<Options> parseOptions(const std::vector<std::string_view>& arguments) {
+  Options options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const bool hasValue = i + 1 < arguments.size();
+    if (arguments[i] == "--once") {
+      options.once = true;
+    } else if (arguments[i] == "--compact") {
+      options.compact = true;
+    } else if (arguments[i] == "--answer" && hasValue && answerModes.contains(arguments[i + 1])) {
+      options.answer = arguments[++i];
+    } else if (arguments[i] == "--delay-ms" && hasValue) {
+      const auto value = arguments[++i];
+      long milliseconds = 0;
+      auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), milliseconds);
+      if (error != std::errc() || end != value.data() + value.size() || milliseconds < 0) return std::nullopt;
+      options.delay = std::chrono::milliseconds(milliseconds);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream stream(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+bool isRequestName(const fs::path& name) {
+  return name.extension() == ".json" && UUID::parse(name.stem().string()).has_value();
+}
+
+// The accepting answer: the command's own task, then a completed, starred one.
+QuivCommandResponse acceptance(const QuivCommand& command, const UUID& id) {
+  QuivTaskSnapshot own(command.taskID.value_or(UUID::random()), command.title.value_or("买牛奶"),
+                       command.note.value_or(""), command.category.value_or(TaskCategory::inbox), command.issuedAt(),
+                       command.dueAt, std::nullopt, false);
+  QuivTaskSnapshot done(UUID::random(), "整理书架", "", TaskCategory::work, command.issuedAt() - 86400.0,
+                        std::nullopt, command.issuedAt() - 3600.0, true, "work");
+  return {id, true, std::string(texts::agentTaskAdded), {own, done}};
+}
+
+// The answer in the layout of a request file.
+std::string responseBytes(const QuivCommand& command, std::string_view mode) {
+  if (mode == "refuse") return QuivCommandResponse(command.id(), false, std::string(texts::taskNotFound), {}).encoded();
+  if (mode == "other-id") return acceptance(command, UUID::random()).encoded();
+  std::string accepted = acceptance(command, command.id()).encoded();
+  if (mode == "broken-json") return accepted.substr(0, accepted.size() / 2);
+  if (mode == "missing-title") {
+    auto json = nlohmann::ordered_json::parse(accepted);
+    json["tasks"][1].erase("title");
+    return json.dump(2);
+  }
+  return accepted;
+}
+
+void answer(const fs::path& requestFile, const Options& options) {
+  const fs::path responseFile = QuivPaths::responsesDirectory() / requestFile.filename();
+  std::error_code error;
+  if (fs::exists(responseFile, error)) return;  // answered before this responder started
+  QuivCommand command = QuivCommand::decodeRequest(readFile(requestFile));
+  if (options.answer == "none") return;
+  std::this_thread::sleep_for(options.delay);
+  std::string bytes = responseBytes(command, options.answer);
+  if (options.compact && options.answer != "broken-json") bytes = nlohmann::ordered_json::parse(bytes).dump();
+  PrivateAtomicFile::write(bytes, responseFile);
+}
+
+bool isDirectory(const fs::path& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+int run(const Options& options) {
+  const fs::path requests = QuivPaths::requestsDirectory();
+  while (!isDirectory(requests)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Watching before the first look: a request moved in between is not missed.
+  platform::DirectoryWatch watch(requests);
+  std::set<fs::path> handled;
+  for (;;) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(requests, error)) {
+      const fs::path name = entry.path().filename();
+      if (!isRequestName(name) || !handled.insert(name).second) continue;
+      try {
+        answer(entry.path(), options);
+      } catch (const QuivError& failure) {
+        std::fprintf(stderr, "quiv_test_responder: %s: %s\n", name.c_str(), failure.errorDescription().c_str());
+      }
+      if (options.once) return 0;
+    }
+    if (!isDirectory(requests)) return 0;
+    watch.wait(std::chrono::milliseconds(100));
+  }
+}
+
+}  // namespace
+}  // namespace quiv
+
+int main(int argc, char** argv) {
+  auto options = quiv::parseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+  if (!options) {
+    std::fputs("usage: quiv_test_responder [--answer accept|refuse|broken-json|other-id|missing-title|none]"
+               " [--delay-ms N] [--once]\n",
+               stderr);
+    return 64;
+  }
+  return quiv::run(*options);
+}
