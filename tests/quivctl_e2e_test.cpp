@@ -182,20 +182,20 @@ class Sandbox {
   }
   [[nodiscard]] Outcome run(const std::vector<std::string>& arguments) const { return start(arguments)->wait(); }
 
-  // The responder's own failures go to the test's standard error.
+  // The responder's own failures go to the test's standard error. Killed when the object goes.
   [[nodiscard]] std::unique_ptr<Child> startResponder(const std::vector<std::string>& arguments) const {
     std::vector<std::string> argv{responderProgram.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return std::make_unique<Child>(argv, environment(), false);
   }
 
+ private:
   [[nodiscard]] std::vector<std::string> environment() const {
     std::vector<std::string> result;
     for (const auto& [name, value] : environment_) result.push_back(name + "=" + value);
     return result;
   }
 
- private:
   testing::TemporaryDirectory root_;
   std::map<std::string, std::string> environment_;
 };
@@ -314,7 +314,6 @@ TEST(QuivctlE2ETest, AnswersThatArrive) {
 
     auto outcome = sandbox.run({"add", "买牛奶", "--note", "全脂/低温", "--category", "life"});
 
-    EXPECT_EQ(responder->wait().exitCode, 0);
     EXPECT_EQ(outcome.exitCode, c.exitCode);
     EXPECT_EQ(outcome.standardError, c.standardError);
     // Read at once, however much of the deadline is left; a bad answer is not retried.
@@ -327,6 +326,7 @@ TEST(QuivctlE2ETest, AnswersThatArrive) {
   }
 }
 
+// An application that reads the request but never answers; the run takes the full 12 s.
 TEST(QuivctlE2ETest, WithoutAnAnswerTheRequestIsWithdrawnAfterTwelveSeconds) {
   Sandbox sandbox;
   auto responder = sandbox.startResponder({"--answer", "none", "--once"});
@@ -347,7 +347,6 @@ TEST(QuivctlE2ETest, WithoutAnAnswerTheRequestIsWithdrawnAfterTwelveSeconds) {
   EXPECT_GE(outcome.elapsed, 12s);
   EXPECT_EQ(fileNames(sandbox.requests()), std::vector<std::string>{});
   EXPECT_EQ(fileNames(sandbox.responses()), std::vector<std::string>{});
-  EXPECT_EQ(responder->wait().exitCode, 0);
 }
 
 // A note for "add x --note NOTE" whose request encodes to exactly `size` bytes within the

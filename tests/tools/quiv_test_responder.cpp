@@ -18,8 +18,12 @@
 // A request that already has a response is left alone. The responder waits for quivctl
 // to create the requests directory, never deletes a file, and exits when the directory
 // disappears (the test's temporary home is gone).
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -33,7 +37,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/DirectoryWatch.hpp"
 #include "quiv/Error.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
 #include "quiv/QuivCommand.hpp"
@@ -83,8 +86,8 @@ std::string readFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-bool isRequestName(const fs::path& name) {
-  return name.extension() == ".json" && UUID::parse(name.stem().string()).has_value();
+bool isRequestName(std::string_view name) {
+  return name.ends_with(".json") && UUID::parse(name.substr(0, name.size() - 5)).has_value();
 }
 
 // The accepting answer: the command's own task, then a completed, starred one.
@@ -111,43 +114,51 @@ std::string responseBytes(const QuivCommand& command, std::string_view mode) {
   return accepted;
 }
 
-void answer(const fs::path& requestFile, const Options& options) {
+// Answers one request; false when there was nothing to do: not a request name, or a
+// request answered before.
+bool answer(const fs::path& requestFile, const Options& options) {
+  if (!isRequestName(requestFile.filename().string())) return false;
   const fs::path responseFile = QuivPaths::responsesDirectory() / requestFile.filename();
   std::error_code error;
-  if (fs::exists(responseFile, error)) return;  // answered before this responder started
-  QuivCommand command = QuivCommand::decodeRequest(readFile(requestFile));
-  if (options.answer == "none") return;
-  std::this_thread::sleep_for(options.delay);
-  std::string bytes = responseBytes(command, options.answer);
-  if (options.compact && options.answer != "broken-json") bytes = nlohmann::ordered_json::parse(bytes).dump();
-  PrivateAtomicFile::write(bytes, responseFile);
-}
-
-bool isDirectory(const fs::path& path) {
-  std::error_code error;
-  return fs::is_directory(path, error);
+  if (fs::exists(responseFile, error)) return false;
+  try {
+    QuivCommand command = QuivCommand::decodeRequest(readFile(requestFile));
+    if (options.answer == "none") return true;
+    std::this_thread::sleep_for(options.delay);
+    std::string bytes = responseBytes(command, options.answer);
+    if (options.compact && options.answer != "broken-json") bytes = nlohmann::ordered_json::parse(bytes).dump();
+    PrivateAtomicFile::write(bytes, responseFile);
+  } catch (const QuivError& failure) {
+    std::fprintf(stderr, "quiv_test_responder: %s: %s\n", requestFile.c_str(), failure.errorDescription().c_str());
+  }
+  return true;
 }
 
 int run(const Options& options) {
   const fs::path requests = QuivPaths::requestsDirectory();
-  while (!isDirectory(requests)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  // Watching before the first look: a request moved in between is not missed.
-  platform::DirectoryWatch watch(requests);
-  std::set<fs::path> handled;
+  std::error_code error;
+  while (!fs::is_directory(requests, error)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Watching before the first look, so that a request moved in between is not missed.
+  // Requests appear by rename (they are written atomically); the event names them, so an
+  // answer costs the same however many old requests the directory holds.
+  const int watch = inotify_init1(IN_CLOEXEC);
+  if (watch < 0 || inotify_add_watch(watch, requests.c_str(), IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR) < 0) {
+    std::perror("quiv_test_responder: inotify");
+    return 1;
+  }
+  for (const auto& entry : fs::directory_iterator(requests, error))
+    if (answer(entry.path(), options) && options.once) return 0;
+  alignas(inotify_event) char buffer[4096];
   for (;;) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(requests, error)) {
-      const fs::path name = entry.path().filename();
-      if (!isRequestName(name) || !handled.insert(name).second) continue;
-      try {
-        answer(entry.path(), options);
-      } catch (const QuivError& failure) {
-        std::fprintf(stderr, "quiv_test_responder: %s: %s\n", name.c_str(), failure.errorDescription().c_str());
-      }
-      if (options.once) return 0;
+    ssize_t length = read(watch, buffer, sizeof buffer);
+    if (length < 0 && errno == EINTR) continue;
+    if (length <= 0) return 1;
+    for (ssize_t offset = 0; offset < length;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+      offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->mask & (IN_DELETE_SELF | IN_IGNORED)) return 0;
+      if (answer(requests / event->name, options) && options.once) return 0;
     }
-    if (!isDirectory(requests)) return 0;
-    watch.wait(std::chrono::milliseconds(100));
   }
 }
 
@@ -158,7 +169,7 @@ int main(int argc, char** argv) {
   auto options = quiv::parseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
   if (!options) {
     std::fputs("usage: quiv_test_responder [--answer accept|refuse|broken-json|other-id|missing-title|none]"
-               " [--delay-ms N] [--once]\n",
+               " [--compact] [--delay-ms N] [--once]\n",
                stderr);
     return 64;
   }
