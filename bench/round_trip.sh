@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process round trip of `quivctl add` against bin/quiv_test_responder answering at
 # once, beside Taskwarrior's `task add` writing to a throwaway data directory, in the same
-# run and the same number of times; then the start-up of `quivctl --help`. Medians from
-# hyperfine. Builds nothing.
+# run and the same number of times; then the start-up of `quivctl --help`. Medians and
+# 90th percentiles from hyperfine. Builds nothing.
 #
 #   bench/round_trip.sh [BUILD_DIR (build/gcc)] [RUNS (200)]
 #
@@ -36,20 +36,23 @@ printf 'data.location=%s\nconfirmation=off\nverbose=nothing\nhooks=off\n' "$work
 "$build/bin/quiv_test_responder" &
 responder=$!
 
-# Median in milliseconds of one hyperfine measurement.
-median() {
+# Median and 90th percentile in milliseconds of one hyperfine measurement: "MEDIAN P90".
+measure() {
   local name=$1; shift
   hyperfine --shell=none --style=none --warmup 10 --runs "$runs" --export-json "$work/$name.json" "$@" >/dev/null
-  python3 -c 'import json, sys; print("%.3f" % (json.load(open(sys.argv[1]))["results"][0]["median"] * 1000))' \
-    "$work/$name.json"
+  python3 -c '
+import json, sys
+times = sorted(json.load(open(sys.argv[1]))["results"][0]["times"])
+print("%.3f %.3f" % (times[len(times) // 2] * 1000, times[len(times) * 9 // 10] * 1000))' "$work/$name.json"
 }
 
-ours=$(median quivctl "$work/bin/quivctl add 买牛奶 --category life")
-theirs=$(median task "task rc.confirmation=off rc.verbose=nothing rc.hooks=off add 买牛奶")
-help=$(median help "$work/bin/quivctl --help")
+result=$(measure quivctl "$work/bin/quivctl add 买牛奶 --category life") && read -r ours ours90 <<<"$result"
+result=$(measure task "task rc.confirmation=off rc.verbose=nothing rc.hooks=off add 买牛奶") && read -r theirs theirs90 <<<"$result"
+result=$(measure help "$work/bin/quivctl --help") && read -r help help90 <<<"$result"
 
-echo "round trip, median of $runs runs:"
-printf '  quivctl add (responder answering at once)  %8.3f ms\n' "$ours"
-printf '  task add (Taskwarrior %s, local write)  %8.3f ms\n' "$(task --version)" "$theirs"
-printf '  ratio quivctl / task                       %8.2f\n' "$(python3 -c "print($ours / $theirs)")"
-printf 'start-up, quivctl --help                     %8.3f ms\n' "$help"
+echo "$runs runs each                              median       p90"
+printf 'round trip, quivctl add (answered at once) %8.3f  %8.3f ms\n' "$ours" "$ours90"
+printf 'task add, Taskwarrior %-6s local write   %8.3f  %8.3f ms\n' "$(task --version)" "$theirs" "$theirs90"
+printf 'ratio quivctl / task                       %8.2f  %8.2f\n' \
+  "$(python3 -c "print($ours / $theirs)")" "$(python3 -c "print($ours90 / $theirs90)")"
+printf 'start-up, quivctl --help                   %8.3f  %8.3f ms\n' "$help" "$help90"
