@@ -10,6 +10,7 @@
 
 #include "quiv/Error.hpp"
 #include "quiv/PointInTime.hpp"
+#include "quiv/RawValue.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,11 +30,6 @@ enum class ClipboardKind { text, image };
 
 // "text" or "image".
 std::string_view rawValue(ClipboardKind kind);
-
-// The enumeration value whose raw value is exactly `raw`, if any (declared with
-// TaskCategory; each enumeration with raw values specializes it).
-template <typename Enum>
-std::optional<Enum> fromRawValue(std::string_view raw);
 
 // The kind whose raw value is exactly raw: "text" or "image".
 template <>

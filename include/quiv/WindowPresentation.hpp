@@ -12,17 +12,14 @@
 #include <optional>
 #include <string_view>
 
+#include "quiv/RawValue.hpp"
+
 namespace quiv {
 
 enum class WindowPresentationMode { fixed, orb };
 
 // "fixed" or "orb".
 std::string_view rawValue(WindowPresentationMode mode);
-
-// The enumeration value whose raw value is exactly `raw`, if any (declared with
-// TaskCategory; each enumeration with raw values specializes it).
-template <typename Enum>
-std::optional<Enum> fromRawValue(std::string_view raw);
 
 // The mode whose raw value is exactly raw: "fixed" or "orb".
 template <>
