@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -66,9 +67,9 @@ class RequestsWatch {
   FileDescriptor inotify_;
 };
 
+// The wait is never longer than the rescan interval, so it fits an int.
 int pollMilliseconds(Clock::duration wait) {
-  auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-  return static_cast<int>(std::clamp<decltype(milliseconds)>(milliseconds, 0, 60'000));
+  return static_cast<int>(std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
 }
 
 }  // namespace
@@ -144,22 +145,28 @@ std::size_t AgentLoop::answerWaiting() {
     }
     auto answer = processor_.respond(request.nameID, contents, PointInTime::now());
     if (answer.problem) log_.write(request.fileName + ": " + *answer.problem);
-    try {
-      try {
-        queue_.answer(request, answer.response);
-      } catch (const FileSystemError&) {
-        // The directories may have been removed under the agent: made again, one more try.
-        QuivPaths::prepareDirectories();
-        queue_.answer(request, answer.response);
-      }
-      ++answered;
-    } catch (const QuivError& error) {
-      // The request stays; the next scan answers it (from the store's record, if applied).
-      log_.write("cannot answer " + request.fileName + ": " + error.errorDescription());
-    }
+    if (deliver(request, answer.response)) ++answered;
   }
   leftAlone_ = std::move(leftAlone);
   return answered;
+}
+
+bool AgentLoop::deliver(const PendingRequest& request, const std::string& response) {
+  try {
+    queue_.answer(request, response);
+    return true;
+  } catch (const FileSystemError&) {
+    // The directories may have been removed under the agent: made again for one more try.
+  }
+  try {
+    QuivPaths::prepareDirectories();
+    queue_.answer(request, response);
+    return true;
+  } catch (const QuivError& error) {
+    // The request stays; a later scan answers it (from the store's record, if applied).
+    log_.write("cannot answer " + request.fileName + ": " + error.errorDescription());
+    return false;
+  }
 }
 
 void AgentLoop::keepHouse(Clock::time_point now) {

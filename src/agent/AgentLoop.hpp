@@ -52,6 +52,8 @@ class AgentLoop {
   using Clock = std::chrono::steady_clock;
   // Sweeps the responses and prunes the records when each is due.
   void keepHouse(Clock::time_point now);
+  // Writes the response and removes the request; answers false (and logs) when it cannot.
+  bool deliver(const PendingRequest& request, const std::string& response);
 
   const RequestQueue& queue_;
   CommandProcessor& processor_;

@@ -32,6 +32,11 @@ void print(std::FILE* stream, const std::string& text) {
   std::fflush(stream);
 }
 
+std::string describe(const std::exception& error) {
+  if (const auto* ours = dynamic_cast<const QuivError*>(&error)) return ours->errorDescription();
+  return error.what();
+}
+
 // The agent outlives the quivctl run that started it and inherits its descriptors: its
 // standard input (a terminal or a pipe) and whatever else was open without close-on-exec
 // (a build tool's pipe, say). Holding them would keep a reader of that pipe waiting for
@@ -44,8 +49,7 @@ void dropInheritedDescriptors() {
   ::close(null);
 }
 
-// The agent's life from start to exit. It has no terminal: what it has to say goes to
-// its log (and to standard error only when that is a terminal, someone starting it by hand).
+// The agent's life once its directories are there.
 int runUntilIdle(const AgentOptions& options, const AgentLog& log) {
   auto lock = InstanceLock::acquire(AgentFiles::lockFile());
   if (!lock) return 0;
@@ -72,6 +76,8 @@ int runUntilIdle(const AgentOptions& options, const AgentLog& log) {
   return 0;
 }
 
+// Running, the agent has no terminal: what it has to say goes to its log (and to standard
+// error only when that is a terminal, someone having started it by hand).
 int run(const AgentOptions& options) {
   // Blocked before anything else, so that a stop signal during start-up waits for the loop.
   sigprocmask(SIG_BLOCK, &stopSignals(), nullptr);
@@ -80,9 +86,9 @@ int run(const AgentOptions& options) {
   try {
     QuivPaths::prepareDirectories();
     return runUntilIdle(options, log);
-  } catch (const QuivError& error) {
-    log.write("stopped: " + error.errorDescription());
-    if (isatty(STDERR_FILENO)) print(stderr, "Quiv: " + error.errorDescription() + "\n");
+  } catch (const std::exception& error) {
+    log.write("stopped: " + describe(error));
+    if (isatty(STDERR_FILENO)) print(stderr, "Quiv: " + describe(error) + "\n");
     return 1;
   }
 }
@@ -122,10 +128,8 @@ int agentMain(const std::vector<std::string>& arguments) {
         importFile(options.file);
         return 0;
     }
-  } catch (const QuivError& error) {
-    print(stderr, "Quiv: " + error.errorDescription() + "\n");
   } catch (const std::exception& error) {
-    print(stderr, std::string("Quiv: ") + error.what() + "\n");
+    print(stderr, "Quiv: " + describe(error) + "\n");
   }
   return 1;
 }

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "quiv/CustomCategoryRules.hpp"
 #include "quiv/QuivCommand.hpp"
 #include "quiv/QuivCommandError.hpp"
 #include "quiv/QuivStrings.hpp"
