@@ -70,7 +70,7 @@ TEST(AgentArchiveTest, AnExportImportedIntoAFreshStoreGivesTheSameTasks) {
   EXPECT_EQ(book.customCategoryName(), "阅读");
   EXPECT_TRUE(book.isStarred());
 
-  // The export reads the store in one go and runs beside the agent.
+  // The export only reads, so it runs beside the agent.
   ASSERT_TRUE(first.runningAgent());
   const auto file = first.outside() / "export.json";
   auto exported = first.agent({"export", file.string()});
