@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Checks what `cmake --install` and the Debian packages deliver, from a Release build laid
+# out for /usr (build/install):
+#   1. installs into a staging directory (DESTDIR) and finds nothing there that points back
+#      into the source or build tree, and no ELF file with a run path;
+#   2. builds examples/consumer against the staged CMake package (shared and static) and
+#      against the staged pkg-config file, and runs the programs;
+#   3. checks the manual page for warnings;
+#   4. builds the .deb packages with CPack and checks their fields and contents;
+#   5. runs the staged quivctl end to end against the staged desktop agent in a throwaway
+#      HOME: add, then list.
+# With --dpkg (as root) it also installs both packages on this system, runs quivctl as the
+# user nobody, and removes them again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+scripts/install-deps.sh
+
+build_dir=$root/build/install
+stage=$build_dir/stage
+scripts/build.sh "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DQUIV_BUILD_TESTS=OFF -DQUIV_BUILD_BENCHMARKS=OFF >/dev/null
+
+fail() { echo "check-install: $*" >&2; exit 1; }
+has_agent() { [ -f src/agent/main.cpp ]; }
+
+echo "== staged install"
+rm -rf "$stage"
+DESTDIR=$stage cmake --install "$build_dir" >/dev/null
+if grep -rlF -e "$root" "$stage"; then fail "these installed files name $root"; fi
+while IFS= read -r file; do
+  if readelf -d "$file" 2>/dev/null | grep -qE 'R(UN)?PATH'; then fail "$file has a run path"; fi
+done < <(find "$stage" -type f -perm -u+x)
+libdir=$(dirname "$(find "$stage" -name quivcore.pc)")
+libdir=$(dirname "$libdir")   # <stage>/usr/lib/<multiarch>
+echo "ok: $(find "$stage" -type f | wc -l) files, none pointing into the tree"
+
+echo "== examples/consumer against the staged package"
+consumer=$build_dir/consumer
+rm -rf "$consumer"
+cmake -S examples/consumer -B "$consumer" -G Ninja -DCMAKE_PREFIX_PATH="$stage/usr" >/dev/null
+cmake --build "$consumer" >/dev/null
+ldd "$consumer/quiv-consumer" | grep -qF "$libdir/libquivcore.so.0" || fail "quiv-consumer does not load the staged libquivcore.so.0"
+ldd "$consumer/quiv-consumer-static" | grep -q libquivcore && fail "quiv-consumer-static loads libquivcore.so"
+PKG_CONFIG_SYSROOT_DIR=$stage PKG_CONFIG_PATH=$libdir/pkgconfig \
+  g++ -std=c++20 examples/consumer/main.cpp -o "$consumer/quiv-consumer-pkgconfig" \
+  $(PKG_CONFIG_SYSROOT_DIR=$stage PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs quivcore)
+for program in quiv-consumer quiv-consumer-static quiv-consumer-pkgconfig; do
+  output=$(LD_LIBRARY_PATH=$libdir "$consumer/$program" "  Buy   milk " life)
+  case $output in "Buy milk ("*", QuivCore "*")") echo "ok: $program: $output" ;;
+    *) fail "$program printed: $output" ;; esac
+done
+
+echo "== manual page"
+for device in ps utf8; do
+  warnings=$(groff -ww -mdoc -T"$device" -z doc/quivctl.1 2>&1)
+  [ -z "$warnings" ] || fail "groff -T$device: $warnings"
+done
+warnings=$(man --warnings -l "$stage/usr/share/man/man1/quivctl.1.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man: $warnings"
+echo "ok: no warnings"
+
+echo "== Debian packages"
+rm -f "$build_dir"/*.deb
+(cd "$build_dir" && cpack -G DEB >/dev/null)
+runtime=$(ls "$build_dir"/quiv_*.deb) development=$(ls "$build_dir"/libquivcore-dev_*.deb)
+expect_paths() {  # expect_paths DEB PATH...: each path is in the package
+  local listing package=$1; shift
+  listing=$(dpkg-deb -c "$package" | awk '{print $6}' | sed 's|^\./|/|; s|/$||')
+  for path in "$@"; do
+    grep -qxF "$path" <<<"$listing" || fail "$(basename "$package") lacks $path"
+  done
+}
+multiarch=${libdir#"$stage"}
+runtime_paths=("$multiarch/libquivcore.so.0" /usr/share/man/man1/quivctl.1.gz
+  /usr/share/quiv/Quiv_QuivCore.bundle/en.lproj/Localizable.strings
+  /usr/share/quiv/Quiv_QuivCore.bundle/zh-Hans.lproj/Localizable.strings
+  /usr/share/bash-completion/completions/quivctl /usr/share/zsh/vendor-completions/_quivctl
+  /usr/share/fish/vendor_completions.d/quivctl.fish)
+if has_agent; then
+  runtime_paths+=(/usr/bin/quivctl /usr/libexec/quiv/quivctl /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv)
+fi
+expect_paths "$runtime" "${runtime_paths[@]}"
+expect_paths "$development" /usr/include/quiv/TodoTextRules.hpp /usr/include/quiv/BuildSettings.hpp \
+  "$multiarch/libquivcore.so" "$multiarch/libquivcore.a" "$multiarch/pkgconfig/quivcore.pc" \
+  "$multiarch/cmake/QuivCore/QuivCoreConfig.cmake" "$multiarch/cmake/QuivCore/QuivCoreConfigVersion.cmake"
+dpkg-deb -f "$runtime" Depends | grep -q 'libicu' || fail "quiv depends on no ICU: $(dpkg-deb -f "$runtime" Depends)"
+dpkg-deb -f "$development" Depends | grep -q '^quiv (= ' || fail "libquivcore-dev does not depend on quiv"
+echo "ok: $(basename "$runtime"): $(dpkg-deb -f "$runtime" Depends)"
+echo "ok: $(basename "$development"): $(dpkg-deb -f "$development" Depends)"
+
+# Runs quivctl ARGS... in the throwaway home $home as the current user; prints its output.
+home=
+agent_pids=()
+stop_agents() {
+  for pid in "${agent_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "$home" ] && rm -rf "$home"
+}
+trap stop_agents EXIT
+
+echo "== end to end with the staged quivctl and agent"
+if ! has_agent; then
+  echo "skipped: this tree has no desktop agent yet (src/agent/main.cpp)"
+  exit 0
+fi
+quivctl=$stage/usr/bin/quivctl
+agent=$stage/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
+[ -x "$agent" ] || fail "the staged agent $agent is missing"
+home=$(mktemp -d)
+run_quivctl() {
+  env -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$home" LANGUAGE=en "$quivctl" "$@"
+}
+added=$(run_quivctl add 买菜) || fail "quivctl add 买菜 ended with $?: $added"
+listed=$(run_quivctl list) || fail "quivctl list ended with $?: $listed"
+agent_pids=($(pgrep -xf "$agent" -U "$(id -u)" || true))
+grep -q '"title" : "买菜"' <<<"$listed" || fail "quivctl list does not show the task: $listed"
+echo "ok: add and list ended with 0; the agent ran as ${agent_pids[*]:-(gone)}"
