@@ -10,7 +10,7 @@
 #   5. runs the staged quivctl end to end against the staged desktop agent in a throwaway
 #      HOME: add, then list.
 # With --dpkg (as root) it also installs both packages on this system, runs quivctl as the
-# user nobody, and removes them again.
+# user nobody, and removes them again (only when neither package is installed already).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -89,29 +89,64 @@ dpkg-deb -f "$development" Depends | grep -q '^quiv (= ' || fail "libquivcore-de
 echo "ok: $(basename "$runtime"): $(dpkg-deb -f "$runtime" Depends)"
 echo "ok: $(basename "$development"): $(dpkg-deb -f "$development" Depends)"
 
-# Runs quivctl ARGS... in the throwaway home $home as the current user; prints its output.
+# The agents that a run started: the process in the lock file of the throwaway home,
+# checked to be the expected executable before it is stopped.
 home=
-agent_pids=()
-stop_agents() {
-  for pid in "${agent_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [ -n "$home" ] && rm -rf "$home"
+stop_agent() {  # stop_agent EXECUTABLE
+  local pid
+  pid=$(tr -dc 0-9 <"$home/.local/share/Quiv/Agent.lock" 2>/dev/null || true)
+  [ -n "$pid" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$1" ] || return 0
+  kill "$pid"
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+  echo "ok: stopped the agent $pid"
 }
-trap stop_agents EXIT
+# quivctl add 买菜, then quivctl list, in a fresh home; both must end with 0. The first
+# argument runs a command as the user who owns the home.
+add_and_list() {  # add_and_list AS_USER QUIVCTL
+  local added listed
+  added=$($1 "$2" add 买菜) || fail "quivctl add 买菜 ended with $?: $added"
+  listed=$($1 "$2" list) || fail "quivctl list ended with $?: $listed"
+  grep -q '"title" : "买菜"' <<<"$listed" || fail "quivctl list does not show the task: $listed"
+  echo "ok: $2 add 买菜 and list ended with 0"
+}
+trap '[ -n "$home" ] && rm -rf "$home"' EXIT
 
 echo "== end to end with the staged quivctl and agent"
 if ! has_agent; then
   echo "skipped: this tree has no desktop agent yet (src/agent/main.cpp)"
-  exit 0
+else
+  agent=$stage/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
+  [ -x "$agent" ] || fail "the staged agent $agent is missing"
+  home=$(mktemp -d)
+  as_me() { env -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$home" "$@"; }
+  add_and_list as_me "$stage/usr/bin/quivctl"
+  stop_agent "$agent"
+  rm -rf "$home"
 fi
-quivctl=$stage/usr/bin/quivctl
-agent=$stage/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
-[ -x "$agent" ] || fail "the staged agent $agent is missing"
-home=$(mktemp -d)
-run_quivctl() {
-  env -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$home" LANGUAGE=en "$quivctl" "$@"
-}
-added=$(run_quivctl add 买菜) || fail "quivctl add 买菜 ended with $?: $added"
-listed=$(run_quivctl list) || fail "quivctl list ended with $?: $listed"
-agent_pids=($(pgrep -xf "$agent" -U "$(id -u)" || true))
-grep -q '"title" : "买菜"' <<<"$listed" || fail "quivctl list does not show the task: $listed"
-echo "ok: add and list ended with 0; the agent ran as ${agent_pids[*]:-(gone)}"
+
+[ "${1:-}" = --dpkg ] || exit 0
+echo "== dpkg -i, quivctl as nobody, dpkg -r"
+[ "$(id -u)" -eq 0 ] || fail "--dpkg needs root"
+if dpkg-query -W -f='${db:Status-Status}' quiv libquivcore-dev 2>/dev/null | grep -q installed; then
+  fail "quiv or libquivcore-dev is installed already; not touching it"
+fi
+trap '[ -n "$home" ] && rm -rf "$home"; dpkg -P libquivcore-dev quiv >/dev/null' EXIT
+dpkg -i "$runtime" "$development" >/dev/null
+installed=$(dpkg -L quiv libquivcore-dev)
+man -w quivctl | grep -qx /usr/share/man/man1/quivctl.1.gz || fail "man does not find quivctl(1)"
+bash -c 'source /usr/share/bash-completion/bash_completion; _completion_loader quivctl; complete -p quivctl' \
+  | grep -q _quivctl || fail "bash-completion does not load the completion of quivctl"
+if has_agent; then
+  home=$(mktemp -d)
+  chown nobody:nogroup "$home"
+  as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin "$@"; }
+  add_and_list as_nobody quivctl
+  stop_agent /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
+fi
+trap '[ -n "$home" ] && rm -rf "$home"' EXIT
+dpkg -r libquivcore-dev quiv >/dev/null
+dpkg -P quiv >/dev/null   # removed, quiv keeps its ldconfig scripts until purged
+while IFS= read -r path; do
+  [ -f "$path" ] || [ -L "$path" ] && fail "$path is still there after dpkg -r"
+done <<<"$installed"
+echo "ok: installed, used and removed without a trace"
