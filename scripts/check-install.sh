@@ -78,7 +78,8 @@ runtime_paths=("$multiarch/libquivcore.so.0" /usr/share/man/man1/quivctl.1.gz
   /usr/share/bash-completion/completions/quivctl /usr/share/zsh/vendor-completions/_quivctl
   /usr/share/fish/vendor_completions.d/quivctl.fish)
 if has_agent; then
-  runtime_paths+=(/usr/bin/quivctl /usr/libexec/quiv/quivctl /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv)
+  runtime_paths+=(/usr/bin/quivctl /usr/libexec/quiv/quivctl /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
+    /usr/share/dbus-1/services/app.quiv.desktop.service)
 fi
 expect_paths "$runtime" "${runtime_paths[@]}"
 expect_paths "$development" /usr/include/quiv/TodoTextRules.hpp /usr/include/quiv/BuildSettings.hpp \
@@ -100,14 +101,18 @@ stop_agent() {  # stop_agent EXECUTABLE
   while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
   echo "ok: stopped the agent $pid"
 }
-# quivctl add 买菜, then quivctl list, in a fresh home; both must end with 0. The first
-# argument runs a command as the user who owns the home.
-add_and_list() {  # add_and_list AS_USER QUIVCTL
-  local added listed
+# quivctl add 买菜, then quivctl list, in a fresh home; both must end with 0. Then the bash
+# completion of "quivctl done " must offer the new task, taken from the real agent.
+add_and_list() {  # add_and_list AS_USER QUIVCTL COMPLETION_FILE
+  local added listed offered
   added=$($1 "$2" add 买菜) || fail "quivctl add 买菜 ended with $?: $added"
   listed=$($1 "$2" list) || fail "quivctl list ended with $?: $listed"
   grep -q '"title" : "买菜"' <<<"$listed" || fail "quivctl list does not show the task: $listed"
-  echo "ok: $2 add 买菜 and list ended with 0"
+  offered=$($1 bash -c 'source /usr/share/bash-completion/bash_completion; source "$1"
+    COMP_WORDS=("$0" done ""); COMP_CWORD=2; COMP_LINE="quivctl done "; COMP_POINT=13
+    _quivctl quivctl "" done; echo "${COMPREPLY[*]}"' "$2" "$3")
+  grep -qF "\"id\" : \"$offered\"" <<<"$added" || fail "bash completion offered [$offered] after: $added"
+  echo "ok: $2 add 买菜 and list ended with 0; completion offered $offered"
 }
 trap '[ -n "$home" ] && rm -rf "$home"' EXIT
 
@@ -119,7 +124,7 @@ else
   [ -x "$agent" ] || fail "the staged agent $agent is missing"
   home=$(mktemp -d)
   as_me() { env -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$home" "$@"; }
-  add_and_list as_me "$stage/usr/bin/quivctl"
+  add_and_list as_me "$stage/usr/bin/quivctl" completions/quivctl.bash
   stop_agent "$agent"
   rm -rf "$home"
 fi
@@ -140,7 +145,7 @@ if has_agent; then
   home=$(mktemp -d)
   chown nobody:nogroup "$home"
   as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin "$@"; }
-  add_and_list as_nobody quivctl
+  add_and_list as_nobody quivctl /usr/share/bash-completion/completions/quivctl
   stop_agent /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
 fi
 trap '[ -n "$home" ] && rm -rf "$home"' EXIT
