@@ -94,7 +94,13 @@ TEST_F(QuivCommandTest, ChecksVersionThenTimeThenActionThenNoteThenTitle) {
          return c;
        },
        "不支持的命令版本。"},
-      {"version 0", [] { auto c = command(QuivCommandAction::list); c.version = 0; return c; }, "不支持的命令版本。"},
+      {"version 0",
+       [] {
+         auto c = command(QuivCommandAction::list);
+         c.version = 0;
+         return c;
+       },
+       "不支持的命令版本。"},
       {"expired before the action's check",
        [&] {
          auto c = broken(QuivCommandAction::add);

@@ -10,6 +10,7 @@
 #include <latch>
 #include <thread>
 
+#include "PlatformTestSupport.hpp"
 #include "core/QuivStringsInternal.hpp"
 #include "platform/ExecutablePath.hpp"
 #include "quiv/TextCatalog.hpp"
@@ -36,37 +37,8 @@ constexpr std::string_view englishHelp =
 
 constexpr std::string_view keyWithoutEntry = "这条文字没有英文";
 
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "strings_test.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TemporaryDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// Sets (or, with nothing, removes) environment variables for one test and restores them.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(std::initializer_list<std::pair<const char*, std::optional<const char*>>> values) {
-    for (auto [name, value] : values) {
-      const char* old = std::getenv(name);
-      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-      value ? setenv(name, *value, 1) : unsetenv(name);
-    }
-  }
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-  }
-
- private:
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
+using quiv::testing::ScopedEnvironment;
+using quiv::testing::TemporaryDirectory;
 
 TEST(QuivStringsTest, ChoosesEnglishOrSimplifiedChineseFromTheLanguageList) {
   struct Case {
@@ -90,7 +62,7 @@ TEST(QuivStringsTest, ChoosesEnglishOrSimplifiedChineseFromTheLanguageList) {
       {{"ZH", "en"}, "zh-Hans"},
   };
   for (const auto& [languages, expected] : cases) {
-    SCOPED_TRACE(testing::PrintToString(languages));
+    SCOPED_TRACE(::testing::PrintToString(languages));
     EXPECT_EQ(QuivStrings::localization(languages), expected);
   }
 }
@@ -123,7 +95,7 @@ TEST(QuivStringsTest, KeyWithoutEntryGivesItsFallbackElseItself) {
   EXPECT_EQ(text(texts::categoryWork, "备用文字", {"en"}), "Work");
 }
 
-class BundleTest : public testing::Test {
+class BundleTest : public ::testing::Test {
  protected:
   void writeEnglishTable(std::string_view contents) {
     fs::create_directories(bundle() / "en.lproj");
@@ -197,11 +169,15 @@ TEST(QuivStringsTest, FillsPlaceholders) {
 
 TEST(QuivStringsTest, FormatLooksTheTemplateUpForTheUsersLanguages) {
   {
-    ScopedEnvironment environment{{"LANGUAGE", std::nullopt}, {"LC_ALL", "fr_FR.UTF-8"}};
+    ScopedEnvironment environment;
+    environment.set("LANGUAGE", std::nullopt);
+    environment.set("LC_ALL", "fr_FR.UTF-8");
     EXPECT_EQ(QuivStrings::format(texts::noteTooLong, {std::int64_t{10000}}), "备注最多支持 10000 个字符。");
     EXPECT_EQ(text(texts::categoryLearning), texts::categoryLearning);
   }
-  ScopedEnvironment environment{{"LANGUAGE", "ja:en_GB"}, {"LC_ALL", "fr_FR.UTF-8"}};
+  ScopedEnvironment environment;
+  environment.set("LANGUAGE", "ja:en_GB");
+  environment.set("LC_ALL", "fr_FR.UTF-8");
   EXPECT_EQ(QuivStrings::format(texts::noteTooLong, {std::int64_t{10000}}), "A note can have at most 10000 characters.");
   EXPECT_EQ(QuivStrings::format(texts::unknownOption, {std::string("--x")}), "Unknown option: --x");
   EXPECT_EQ(text(texts::categoryLearning), "Learning");

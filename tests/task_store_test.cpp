@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "PlatformTestSupport.hpp"
+
 namespace quiv::agent {
 
 // Readable failure messages (found by GoogleTest next to StoredTask).
@@ -29,19 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "task_store_test.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TemporaryDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using quiv::testing::TemporaryDirectory;
 
 UUID id(int n) {
   UUID::Bytes bytes{};
@@ -78,7 +68,7 @@ std::vector<UUID> ids(const std::vector<StoredTask>& tasks) {
   return result;
 }
 
-class TaskStoreTest : public testing::Test {
+class TaskStoreTest : public ::testing::Test {
  protected:
   fs::path databasePath() const { return directory_.path() / "Tasks.sqlite"; }
   TaskStore& store() {

@@ -47,8 +47,10 @@ void applyOption(QuivCommand& command, const std::string& name, const std::strin
 QuivCommand parse(const std::vector<std::string>& arguments) {
   std::string_view word = arguments.empty() ? std::string_view() : std::string_view(arguments.front());
   if (word == "list") {
-    auto other = std::ranges::find_if(arguments.begin() + 1, arguments.end(), [](const auto& a) { return a != "--all"; });
-    if (other != arguments.end()) throw CLIError(QuivStrings::text(texts::listOnlyAll));
+    auto isAll = [](const std::string& argument) { return argument == "--all"; };
+    if (!std::all_of(arguments.begin() + 1, arguments.end(), isAll)) {
+      throw CLIError(QuivStrings::text(texts::listOnlyAll));
+    }
     auto command = newCommand(QuivCommandAction::list);
     command.includeCompleted = arguments.size() > 1;
     return command;

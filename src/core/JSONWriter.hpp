@@ -75,6 +75,19 @@ class JSONWriter {
   // In the writer's date form; a time that is not finite or outside the years 0000 to 9999 fails.
   void date(PointInTime value);
 
+  // A string value whose contents `appendContents(out)` appends to the output itself, for
+  // long values made by a transformation (such as Base64 of an image) that would
+  // otherwise be built in a buffer of their own and copied. Nothing is escaped or
+  // checked: the contents must already be JSON string text in this writer's slash form.
+  template <class AppendContents>
+  void stringAppendedBy(AppendContents appendContents) {
+    beforeValue();
+    out_ += '"';
+    appendContents(out_);
+    out_ += '"';
+    done_ = depth_ == 0;
+  }
+
   // The finished document; fails unless exactly one complete top-level value was written.
   [[nodiscard]] std::string take();
 

@@ -1,0 +1,476 @@
+// End-to-end runs of the real quivctl program against bin/quiv_test_responder, each in its
+// own temporary home: standard output byte for byte, the one line on standard error, the
+// exit code, and the files left behind with their permission bits.
+//
+// quivctl runs from a copy in the sandbox's bin directory, because its launcher starts the
+// Quiv.app that lies beside it: the build directory's own desktop agent must not answer.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "PlatformTestSupport.hpp"
+#include "SignalListener.hpp"
+#include "platform/DistributedNotification.hpp"
+#include "quiv/DesktopApplication.hpp"
+#include "quiv/QuivCommand.hpp"
+#include "quiv/TextCatalog.hpp"
+
+namespace quiv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::permissionBits;
+using testing::readFile;
+
+const fs::path buildPrograms = QUIV_BINARY_DIR "/bin";
+const fs::path responderProgram = buildPrograms / "quiv_test_responder";
+
+// What a finished program left: its exit code, what it wrote, how long it ran.
+struct Outcome {
+  int exitCode = -1;
+  std::string standardOutput;
+  std::string standardError;
+  std::chrono::duration<double> elapsed{};
+};
+
+// A program started with an explicit argument list and environment and standard input on
+// /dev/null; its standard output and error are captured through pipes or inherited.
+// Killed when the object goes while it still runs.
+class Child {
+ public:
+  Child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, bool capture)
+      : started_(std::chrono::steady_clock::now()) {
+    std::array<int, 2> output{-1, -1};
+    std::array<int, 2> error{-1, -1};
+    if (capture && (pipe2(output.data(), O_CLOEXEC) != 0 || pipe2(error.data(), O_CLOEXEC) != 0))
+      throw std::runtime_error("pipe2 failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (capture) {
+      posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+      posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
+    }
+    auto argv = pointers(arguments);
+    auto envp = pointers(environment);
+    int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (capture) {
+      close(output[1]);
+      close(error[1]);
+      output_ = output[0];
+      error_ = error[0];
+    }
+    if (spawned != 0) {
+      pid_ = -1;
+      throw std::runtime_error("cannot start " + arguments.front());
+    }
+  }
+  ~Child() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (output_ >= 0) close(output_);
+    if (error_ >= 0) close(error_);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // Reads both pipes to their end, then waits for the exit.
+  Outcome wait() {
+    Outcome outcome;
+    drain(outcome);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    outcome.elapsed = std::chrono::steady_clock::now() - started_;
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return outcome;
+  }
+
+ private:
+  static std::vector<char*> pointers(const std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (const auto& text : strings) result.push_back(const_cast<char*>(text.c_str()));
+    result.push_back(nullptr);
+    return result;
+  }
+
+  void drain(Outcome& outcome) {
+    std::array<pollfd, 2> entries{pollfd{output_, POLLIN, 0}, pollfd{error_, POLLIN, 0}};
+    std::array<std::string*, 2> targets{&outcome.standardOutput, &outcome.standardError};
+    while (std::ranges::any_of(entries, [](const pollfd& entry) { return entry.fd >= 0; })) {
+      if (poll(entries.data(), entries.size(), -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].fd < 0 || entries[i].revents == 0) continue;
+        char buffer[4096];
+        ssize_t count = read(entries[i].fd, buffer, sizeof buffer);
+        if (count > 0) {
+          targets[i]->append(buffer, static_cast<std::size_t>(count));
+          continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        entries[i].fd = -1;  // end of file
+      }
+    }
+  }
+
+  pid_t pid_ = -1;
+  int output_ = -1;
+  int error_ = -1;
+  std::chrono::steady_clock::time_point started_;
+};
+
+// A temporary root holding bin/ (a copy of quivctl with the string bundle beside it),
+// home/ and an empty runtime directory (so no session bus is found unless a test names
+// one). Every program a test starts gets the same small environment.
+class Sandbox {
+ public:
+  explicit Sandbox(const std::string& language = "fr_FR.UTF-8") {
+    fs::create_directories(bin());
+    fs::create_directories(home());
+    fs::create_directories(root_.path() / "runtime");
+    fs::copy_file(buildPrograms / "quivctl", bin() / "quivctl");
+    fs::create_directory_symlink(buildPrograms / "Quiv_QuivCore.bundle", bin() / "Quiv_QuivCore.bundle");
+    environment_ = {{"HOME", home().string()},
+                    {"LANG", language},
+                    {"PATH", "/usr/bin:/bin"},
+                    {"XDG_RUNTIME_DIR", (root_.path() / "runtime").string()}};
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+      if (const char* value = std::getenv(name)) environment_[name] = value;
+  }
+
+  void setEnvironment(const std::string& name, const std::string& value) { environment_[name] = value; }
+
+  [[nodiscard]] fs::path root() const { return root_.path(); }
+  [[nodiscard]] fs::path bin() const { return root_.path() / "bin"; }
+  [[nodiscard]] fs::path home() const { return root_.path() / "home"; }
+  [[nodiscard]] fs::path supportDirectory() const {
+    auto data = environment_.find("XDG_DATA_HOME");
+    return (data != environment_.end() ? fs::path(data->second) : home() / ".local/share") / "Quiv";
+  }
+  [[nodiscard]] fs::path requests() const { return supportDirectory() / "Commands/Requests"; }
+  [[nodiscard]] fs::path responses() const { return supportDirectory() / "Commands/Responses"; }
+
+  [[nodiscard]] std::unique_ptr<Child> start(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argv{(bin() / "quivctl").string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return std::make_unique<Child>(argv, environment(), true);
+  }
+  [[nodiscard]] Outcome run(const std::vector<std::string>& arguments) const { return start(arguments)->wait(); }
+
+  // The responder's own failures go to the test's standard error. Killed when the object goes.
+  [[nodiscard]] std::unique_ptr<Child> startResponder(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argv{responderProgram.string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return std::make_unique<Child>(argv, environment(), false);
+  }
+
+ private:
+  [[nodiscard]] std::vector<std::string> environment() const {
+    std::vector<std::string> result;
+    for (const auto& [name, value] : environment_) result.push_back(name + "=" + value);
+    return result;
+  }
+
+  testing::TemporaryDirectory root_;
+  std::map<std::string, std::string> environment_;
+};
+
+// The names in a directory, sorted; none when it does not exist.
+std::vector<std::string> fileNames(const fs::path& directory) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error)) names.push_back(entry.path().filename());
+  std::ranges::sort(names);
+  return names;
+}
+
+// Everything below a directory, as paths relative to it.
+std::vector<std::string> everythingUnder(const fs::path& directory) {
+  std::vector<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(directory))
+    paths.push_back(fs::relative(entry.path(), directory));
+  std::ranges::sort(paths);
+  return paths;
+}
+
+// The four data directories exist with exactly the owner's bits.
+void expectPrivateDirectories(const Sandbox& sandbox) {
+  const auto support = sandbox.supportDirectory();
+  for (const auto& directory : {support, support / "Commands", sandbox.requests(), sandbox.responses()}) {
+    SCOPED_TRACE(directory.string());
+    EXPECT_EQ(permissionBits(directory), 0700);
+  }
+}
+
+// The name of the only request file left, checked for its form: upper-case UUID plus
+// ".json", mode 0600, holding the command of that id.
+std::string onlyRequestName(const Sandbox& sandbox) {
+  const auto names = fileNames(sandbox.requests());
+  if (names.size() != 1) {
+    ADD_FAILURE() << "expected one request file, found " << names.size();
+    return "";
+  }
+  const fs::path name = names.front();
+  const std::string id = name.stem();
+  EXPECT_EQ(name.extension(), ".json");
+  EXPECT_EQ(UUID::parse(id).value_or(UUID()).uuidString(), id);
+  EXPECT_EQ(permissionBits(sandbox.requests() / name), 0600);
+  EXPECT_EQ(QuivCommand::decodeRequest(readFile(sandbox.requests() / name)).id().uuidString(), id);
+  return name;
+}
+
+const std::string helpText = std::string(texts::cliHelpFallback) + "\n";
+
+TEST(QuivctlE2ETest, HelpPrintsTheTextAndTouchesNothing) {
+  const std::vector<std::vector<std::string>> cases = {{}, {"help"}, {"--help"}, {"add", "x", "--note", "--help"}};
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    Sandbox sandbox;
+    auto outcome = sandbox.run(arguments);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.standardOutput, helpText);
+    EXPECT_EQ(outcome.standardError, "");
+    EXPECT_EQ(everythingUnder(sandbox.home()), std::vector<std::string>{});
+  }
+}
+
+TEST(QuivctlE2ETest, ArgumentErrorsFailBeforeAnythingIsWritten) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string standardError;
+  };
+  const Case cases[] = {
+      {{"list", "help"}, "quivctl: list 仅支持 --all。\n"},
+      {{"-h"}, "quivctl: 未知命令。使用 quivctl --help 查看帮助。\n"},
+      {{"add", "--title", "买菜"}, "quivctl: 请提供任务标题。\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    Sandbox sandbox;
+    auto outcome = sandbox.run(c.arguments);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.standardOutput, "");
+    EXPECT_EQ(outcome.standardError, c.standardError);
+    EXPECT_EQ(everythingUnder(sandbox.home()), std::vector<std::string>{});
+  }
+}
+
+TEST(QuivctlE2ETest, AnEnglishUserGetsEnglishMessages) {
+  Sandbox sandbox("en_US.UTF-8");
+  auto outcome = sandbox.run({"-h"});
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.standardError, "quivctl: Unknown command. Run quivctl --help for help.\n");
+}
+
+// Every answer that arrives: printed unchanged plus "\n" when it is a valid response to
+// this command, else one failure line; both files stay in either case.
+TEST(QuivctlE2ETest, AnswersThatArrive) {
+  struct Case {
+    std::vector<std::string> responder;
+    int exitCode;
+    std::string standardError;  // empty: the response file is printed
+  };
+  const Case cases[] = {
+      {{"--answer", "accept"}, 0, ""},
+      {{"--answer", "accept", "--delay-ms", "1500"}, 0, ""},
+      {{"--answer", "accept", "--compact"}, 0, ""},
+      {{"--answer", "refuse"}, 2, ""},
+      {{"--answer", "refuse", "--compact"}, 2, ""},
+      {{"--answer", "broken-json"}, 1, "quivctl: 命令结果格式不正确（JSON 结构无效）。\n"},
+      {{"--answer", "other-id"}, 1, "quivctl: 收到不匹配的命令结果。\n"},
+      {{"--answer", "missing-title"}, 1, "quivctl: 命令结果格式不正确（缺少必需字段：title）。\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.responder));
+    Sandbox sandbox;
+    std::vector<std::string> responderArguments = c.responder;
+    responderArguments.push_back("--once");
+    auto responder = sandbox.startResponder(responderArguments);
+
+    auto outcome = sandbox.run({"add", "买牛奶", "--note", "全脂/低温", "--category", "life"});
+
+    EXPECT_EQ(outcome.exitCode, c.exitCode);
+    EXPECT_EQ(outcome.standardError, c.standardError);
+    // Read at once, however much of the deadline is left; a bad answer is not retried.
+    EXPECT_LT(outcome.elapsed, 6s);
+    expectPrivateDirectories(sandbox);
+    const std::string name = onlyRequestName(sandbox);
+    EXPECT_EQ(fileNames(sandbox.responses()), std::vector<std::string>{name});
+    const std::string response = readFile(sandbox.responses() / name);
+    EXPECT_EQ(outcome.standardOutput, c.standardError.empty() ? response + "\n" : "");
+  }
+}
+
+// An application that reads the request but never answers; the run takes the full 12 s.
+TEST(QuivctlE2ETest, WithoutAnAnswerTheRequestIsWithdrawnAfterTwelveSeconds) {
+  Sandbox sandbox;
+  auto responder = sandbox.startResponder({"--answer", "none", "--once"});
+  auto quivctl = sandbox.start({"list", "--all"});
+  std::string name;
+  EXPECT_TRUE(testing::eventually([&] {
+    auto names = fileNames(sandbox.requests());
+    if (!names.empty()) name = names.front();
+    return !name.empty();
+  }));
+  auto outcome = quivctl->wait();
+
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.standardOutput, "");
+  const std::string id = fs::path(name).stem();
+  EXPECT_EQ(UUID::parse(id).value_or(UUID()).uuidString(), id);
+  EXPECT_EQ(outcome.standardError, "quivctl: 朴屿没有响应。请先打开 Quiv.app，再重试。请求 ID：" + id + "\n");
+  EXPECT_GE(outcome.elapsed, 12s);
+  EXPECT_EQ(fileNames(sandbox.requests()), std::vector<std::string>{});
+  EXPECT_EQ(fileNames(sandbox.responses()), std::vector<std::string>{});
+}
+
+// A note for "add x --note NOTE" whose request encodes to exactly `size` bytes within the
+// 10000-character note limit: flags (two regional indicators, 8 bytes, one character) for
+// the bulk, then ASCII letters, one byte each, for the exact length.
+std::string noteForRequestOfSize(std::size_t size) {
+  auto encodedSize = [](const std::string& note) {
+    QuivCommand command(UUID::random(), PointInTime::now(), QuivCommandAction::add);
+    command.title = "x";
+    command.note = note;
+    return command.encoded().size();
+  };
+  std::string note;
+  for (int flag = 0; flag < 8000; ++flag) note += "🇨🇳";
+  note.append(size - encodedSize(note), 'a');
+  return note;
+}
+
+TEST(QuivctlE2ETest, ARequestOfExactly64KiBIsSentAndOneByteMoreIsRefused) {
+  const std::string note = noteForRequestOfSize(65536);
+  {
+    SCOPED_TRACE("65536 bytes");
+    Sandbox sandbox;
+    auto responder = sandbox.startResponder({"--once"});
+    auto outcome = sandbox.run({"add", "x", "--note", note});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.standardError, "");
+    const std::string name = onlyRequestName(sandbox);
+    EXPECT_EQ(fs::file_size(sandbox.requests() / name), 65536u);
+    EXPECT_EQ(outcome.standardOutput, readFile(sandbox.responses() / name) + "\n");
+  }
+  {
+    SCOPED_TRACE("65537 bytes");
+    Sandbox sandbox;
+    auto outcome = sandbox.run({"add", "x", "--note", note + "a"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.standardOutput, "");
+    EXPECT_EQ(outcome.standardError, "quivctl: 命令超过 64 KiB 限制。\n");
+    // The directories are prepared before the size is known; nothing is written into them.
+    expectPrivateDirectories(sandbox);
+    EXPECT_EQ(fileNames(sandbox.requests()), std::vector<std::string>{});
+  }
+}
+
+TEST(QuivctlE2ETest, ALinkOrAFileInPlaceOfADataDirectoryIsRefused) {
+  struct Case {
+    const char* name;
+    void (*arrange)(const Sandbox&);
+  };
+  const Case cases[] = {
+      {"support directory is a link to a directory",
+       [](const Sandbox& sandbox) {
+         fs::create_directories(sandbox.root() / "elsewhere");
+         fs::create_directories(sandbox.supportDirectory().parent_path());
+         fs::create_directory_symlink(sandbox.root() / "elsewhere", sandbox.supportDirectory());
+       }},
+      {"Commands is a regular file",
+       [](const Sandbox& sandbox) {
+         fs::create_directories(sandbox.supportDirectory());
+         testing::writeFile(sandbox.supportDirectory() / "Commands", "");
+       }},
+      {"Requests is a link to a directory",
+       [](const Sandbox& sandbox) {
+         fs::create_directories(sandbox.root() / "elsewhere");
+         fs::create_directories(sandbox.supportDirectory() / "Commands");
+         fs::create_directory_symlink(sandbox.root() / "elsewhere", sandbox.requests());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    c.arrange(sandbox);
+    const auto before = everythingUnder(sandbox.root());
+    auto outcome = sandbox.run({"add", "买牛奶"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.standardOutput, "");
+    EXPECT_EQ(outcome.standardError, "quivctl: 朴屿数据目录不是普通目录。请检查目录位置。\n");
+    EXPECT_EQ(everythingUnder(sandbox.root()), before);  // nothing created, also not through a link
+  }
+}
+
+// A private bus without the desktop service: the activation request fails quietly and
+// the wake-up signal still reaches every listener.
+TEST(QuivctlE2ETest, TheWakeUpSignalReachesAListenerWhileQuivctlWaits) {
+  testing::PrivateSessionBus bus;
+  Sandbox sandbox;
+  sandbox.setEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.address());
+  const auto expected = platform::notificationSignal(CommandsChangedNotification);
+  testing::SignalListener listener(bus.address(), expected.interface);
+  auto responder = sandbox.startResponder({"--delay-ms", "500", "--once"});
+
+  auto quivctl = sandbox.start({"list"});
+  auto received = listener.next();
+  auto outcome = quivctl->wait();
+
+  ASSERT_TRUE(received);
+  EXPECT_EQ(received->path, expected.path);
+  EXPECT_EQ(received->interface, expected.interface);
+  EXPECT_EQ(received->member, expected.member);
+  EXPECT_EQ(received->argument, CommandsChangedNotification);
+  EXPECT_FALSE(received->hasDestination);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.standardError, "");
+}
+
+// The Quiv.app beside quivctl is what the launcher starts: here a script that runs the
+// responder, so only a started bundle can answer. XDG_DATA_HOME, which moves the data
+// directories, reaches the bundle too.
+TEST(QuivctlE2ETest, TheLauncherStartsTheQuivAppBesideIt) {
+  Sandbox sandbox;
+  sandbox.setEnvironment("XDG_DATA_HOME", (sandbox.root() / "data").string());
+  const auto executable = sandbox.bin() / "Quiv.app/Contents/MacOS/Quiv";
+  fs::create_directories(executable.parent_path());
+  testing::writeFile(executable, "#!/bin/sh\nexec '" + responderProgram.string() + "' --once\n");
+  fs::permissions(executable, fs::perms::owner_all);
+
+  auto outcome = sandbox.run({"list"});
+
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.standardError, "");
+  const std::string name = onlyRequestName(sandbox);
+  EXPECT_EQ(outcome.standardOutput, readFile(sandbox.responses() / name) + "\n");
+  EXPECT_FALSE(fs::exists(sandbox.home() / ".local"));
+}
+
+}  // namespace
+}  // namespace quiv
