@@ -156,7 +156,9 @@ TEST(ApplicationOpenerTest, WithoutASessionBusLaunchingIsSilent) {
   environment.set("XDG_RUNTIME_DIR", runtime.path().string());
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
-  launchIfNeeded();  // this test program has no Quiv.app beside it: asks the absent bus
+  // Not launchIfNeeded(): the desktop agent's Quiv.app lies beside the test programs, and
+  // would be started in this test's home.
+  openInBackground(byIdentifier);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }

@@ -22,7 +22,12 @@ bool isDirectory(const fs::path& path) {
 
 std::optional<fs::path> locateResourceBundle() {
   if (auto executable = platform::executablePath()) {
-    auto beside = executable->parent_path() / resourceBundleName;
+    // An executable in a bundle's Contents/MacOS (the desktop agent) reads its main
+    // bundle's resource directory first.
+    auto directory = executable->parent_path();
+    auto resources = directory.parent_path() / "Resources" / resourceBundleName;
+    if (directory.filename() == "MacOS" && isDirectory(resources)) return resources;
+    auto beside = directory / resourceBundleName;
     if (isDirectory(beside)) return beside;
   }
   auto installed = fs::path(build::installDataDirectory) / resourceBundleName;

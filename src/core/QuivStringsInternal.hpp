@@ -24,8 +24,9 @@ inline constexpr std::string_view simplifiedChinese = "zh-Hans";
 // The localization for the languages, most preferred first: "en" or "zh-Hans".
 std::string_view localization(const std::vector<std::string>& preferredLanguages);
 
-// The resource bundle of this process: beside the executable, else in the install
-// location; nothing when neither holds it. Located once, at the first call.
+// The resource bundle of this process: in the main bundle's Contents/Resources for an
+// executable in Contents/MacOS, else beside the executable, else in the install
+// location; nothing when none holds it. Located once, at the first call.
 const std::optional<std::filesystem::path>& resourceBundle();
 
 // The lookup of text(key, fallback, preferredLanguages) in the given bundle directory

@@ -1,0 +1,36 @@
+// AgentOptions: the desktop agent's command line.
+//
+//   Quiv                          answer commands until idle (started by quivctl or the bus)
+//   Quiv --idle-timeout 30        the same, leaving after 30 idle seconds instead of 600
+//   Quiv export FILE              the whole task store as an export archive
+//   Quiv import FILE              an export archive into an empty store
+//   Quiv --help | --version
+//
+//   auto options = agent::parseOptions({"export", "tasks.json"});
+//   // options.mode == AgentOptions::Mode::exportArchive, options.file == "tasks.json"
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quiv::agent {
+
+struct AgentOptions {
+  enum class Mode { run, exportArchive, importArchive, help, version };
+
+  // Without requests for this long the agent leaves.
+  static constexpr std::chrono::seconds defaultIdleTimeout{600};
+
+  Mode mode = Mode::run;
+  std::filesystem::path file;  // for export and import
+  std::chrono::seconds idleTimeout = defaultIdleTimeout;
+};
+
+// The options of the arguments after the program path. "--help" anywhere asks for help.
+// Fails with AgentError for anything else than the forms above (a timeout must be a
+// whole number of seconds from 1 to 86400).
+AgentOptions parseOptions(const std::vector<std::string>& arguments);
+
+}  // namespace quiv::agent

@@ -1,0 +1,146 @@
+// `Quiv export FILE` and `Quiv import FILE`: the agent's store as an export archive and back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AgentTestSupport.hpp"
+#include "core/QuivStringsInternal.hpp"
+#include "quiv/CustomCategoryRules.hpp"
+#include "quiv/QuivCommand.hpp"
+#include "quiv/QuivExportArchive.hpp"
+#include "quiv/TextCatalog.hpp"
+
+namespace quiv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AgentSandbox;
+
+std::vector<QuivTaskSnapshot> allTasks(const AgentSandbox& sandbox) {
+  auto listed = sandbox.quivctl({"list", "--all"});
+  EXPECT_EQ(listed.exitCode, 0) << listed.err;
+  auto response = QuivCommand::decodeResponse(listed.out);
+  return response.tasks();
+}
+
+void expectSameTasks(const std::vector<QuivTaskSnapshot>& a, const std::vector<QuivTaskSnapshot>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(a[i].title());
+    EXPECT_EQ(a[i].id(), b[i].id());
+    EXPECT_EQ(a[i].title(), b[i].title());
+    EXPECT_EQ(a[i].note(), b[i].note());
+    EXPECT_EQ(a[i].category(), b[i].category());
+    EXPECT_EQ(a[i].categoryRaw(), b[i].categoryRaw());
+    EXPECT_EQ(a[i].customCategoryName(), b[i].customCategoryName());
+    EXPECT_EQ(a[i].createdAt(), b[i].createdAt());
+    EXPECT_EQ(a[i].dueAt(), b[i].dueAt());
+    EXPECT_EQ(a[i].completedAt(), b[i].completedAt());
+    EXPECT_EQ(a[i].isStarred(), b[i].isStarred());
+  }
+}
+
+// An archive with one user-defined category and a starred task in it.
+QuivExportArchive startingArchive(const UUID& category) {
+  return QuivExportArchive(PointInTime(1793527200.5),
+                           {QuivExportArchive::Todo(UUID::random(), "读完那本书", "第 3/4 章",
+                                                    CustomCategoryRules::rawValue(category), PointInTime(1793000000.25),
+                                                    PointInTime(1793600000), std::nullopt, true)},
+                           {}, {}, {QuivExportArchive::CustomCategory(category, "阅读", PointInTime(1792000000))});
+}
+
+TEST(AgentArchiveTest, AnExportImportedIntoAFreshStoreGivesTheSameTasks) {
+  AgentSandbox first;
+  const UUID reading = UUID::random();
+  const auto start = first.outside() / "start.json";
+  testing::writeFile(start, startingArchive(reading).encodedJSON());
+  auto imported = first.agent({"import", start.string()});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_EQ(imported.out + imported.err, "");
+  ASSERT_EQ(first.quivctl({"add", "买菜", "--category", "life", "--due", "2026-11-01T18:00:00+08:00"}).exitCode, 0);
+  auto done = QuivCommand::decodeResponse(first.quivctl({"add", "已经做完"}).out).tasks()[0].id();
+  ASSERT_EQ(first.quivctl({"done", done.uuidString()}).exitCode, 0);
+  const auto before = allTasks(first);
+  ASSERT_EQ(before.size(), 3u);
+  const auto& book = before[1];  // due after 买菜
+  EXPECT_EQ(book.title(), "读完那本书");
+  EXPECT_EQ(book.category(), TaskCategory::inbox);
+  EXPECT_EQ(book.categoryRaw(), CustomCategoryRules::rawValue(reading));
+  EXPECT_EQ(book.customCategoryName(), "阅读");
+  EXPECT_TRUE(book.isStarred());
+
+  // The export only reads, so it runs beside the agent.
+  ASSERT_TRUE(first.runningAgent());
+  const auto file = first.outside() / "export.json";
+  auto exported = first.agent({"export", file.string()});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_EQ(exported.out + exported.err, "");
+  EXPECT_EQ(testing::permissionBits(file), 0600u);
+  auto archive = QuivExportArchive::decode(testing::readFile(file));
+  EXPECT_EQ(archive.formatVersion(), 1);
+  EXPECT_EQ(archive.todos().size(), 3u);
+  EXPECT_TRUE(archive.clipboard().empty());
+  EXPECT_TRUE(archive.focusEntries().empty());
+  EXPECT_EQ(archive.customCategories(), startingArchive(reading).customCategories());
+
+  AgentSandbox second;
+  auto restored = second.agent({"import", file.string()});
+  ASSERT_EQ(restored.exitCode, 0) << restored.err;
+  expectSameTasks(allTasks(second), before);
+}
+
+TEST(AgentArchiveTest, ImportGoesOnlyIntoAnEmptyStoreWhileNoAgentRuns) {
+  AgentSandbox sandbox;
+  const auto file = sandbox.outside() / "archive.json";
+  testing::writeFile(file, startingArchive(UUID::random()).encodedJSON());
+  ASSERT_EQ(sandbox.quivctl({"add", "已有的"}).exitCode, 0);
+  const auto pid = sandbox.runningAgent();
+  ASSERT_TRUE(pid);
+
+  auto whileRunning = sandbox.agent({"import", file.string()});
+  EXPECT_EQ(whileRunning.exitCode, 1);
+  const std::vector<FormatArgument> owner = {std::to_string(*pid)};
+  EXPECT_EQ(whileRunning.err, "Quiv: " + QuivStrings::fill(texts::agentRunning, owner) + "\n");
+
+  sandbox.stopAgent();
+  auto notEmpty = sandbox.agent({"import", file.string()});
+  EXPECT_EQ(notEmpty.exitCode, 1);
+  EXPECT_EQ(notEmpty.err, "Quiv: " + std::string(texts::agentStoreNotEmpty) + "\n");
+  auto tasks = allTasks(sandbox);
+  ASSERT_EQ(tasks.size(), 1u);
+  EXPECT_EQ(tasks[0].title(), "已有的");
+}
+
+TEST(AgentArchiveTest, AMalformedArchiveChangesNothing) {
+  const UUID twice = UUID::random();
+  const QuivExportArchive::Todo todo(twice, "重复", "", "inbox", PointInTime(1793000000), std::nullopt,
+                                     std::nullopt, false);
+  const std::string good = startingArchive(UUID::random()).encodedJSON();
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"not JSON", "{ \"todos\" : ["},
+      {"no todos", R"({"clipboard":[],"exportedAt":"2026-11-01T10:00:00.000000000Z","focusEntries":[],"formatVersion":1})"},
+      {"a malformed id", std::string(good).replace(good.find("\"id\" : \"") + 8, 4, "XXXX")},
+      {"an id twice", QuivExportArchive(PointInTime(1793527200), {todo, todo}, {}, {}, {}).encodedJSON()},
+  };
+  AgentSandbox sandbox;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = sandbox.outside() / "bad.json";
+    testing::writeFile(file, c.bytes);
+    auto run = sandbox.agent({"import", file.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.starts_with("Quiv: ")) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  auto missing = sandbox.agent({"import", (sandbox.outside() / "none.json").string()});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(allTasks(sandbox).empty());
+}
+
+}  // namespace
+}  // namespace quiv
