@@ -90,17 +90,24 @@ dpkg-deb -f "$development" Depends | grep -q '^quiv (= ' || fail "libquivcore-de
 echo "ok: $(basename "$runtime"): $(dpkg-deb -f "$runtime" Depends)"
 echo "ok: $(basename "$development"): $(dpkg-deb -f "$development" Depends)"
 
-# The agents that a run started: the process in the lock file of the throwaway home,
-# checked to be the expected executable before it is stopped.
-home=
-stop_agent() {  # stop_agent EXECUTABLE
+# A run of quivctl in the throwaway home $home starts the agent $agent; the process in
+# that home's lock file is stopped, after a check that it is that executable. On the way
+# out, whatever happens, the agent is stopped, the home removed and the packages purged.
+home= agent= packages_installed=false
+stop_agent() {
   local pid
   pid=$(tr -dc 0-9 <"$home/.local/share/Quiv/Agent.lock" 2>/dev/null || true)
-  [ -n "$pid" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$1" ] || return 0
+  [ -n "$pid" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$agent" ] || return 0
   kill "$pid"
   while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
   echo "ok: stopped the agent $pid"
 }
+clean_up() {
+  if [ -n "$home" ]; then stop_agent; rm -rf "$home"; home=; fi
+  if $packages_installed; then dpkg -P libquivcore-dev quiv >/dev/null; packages_installed=false; fi
+}
+trap clean_up EXIT
+
 # quivctl add 买菜, then quivctl list, in a fresh home; both must end with 0. Then the bash
 # completion of "quivctl done " must offer the new task, taken from the real agent.
 add_and_list() {  # add_and_list AS_USER QUIVCTL COMPLETION_FILE
@@ -114,7 +121,6 @@ add_and_list() {  # add_and_list AS_USER QUIVCTL COMPLETION_FILE
   grep -qF "\"id\" : \"$offered\"" <<<"$added" || fail "bash completion offered [$offered] after: $added"
   echo "ok: $2 add 买菜 and list ended with 0; completion offered $offered"
 }
-trap '[ -n "$home" ] && rm -rf "$home"' EXIT
 
 echo "== end to end with the staged quivctl and agent"
 if ! has_agent; then
@@ -125,8 +131,7 @@ else
   home=$(mktemp -d)
   as_me() { env -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$home" "$@"; }
   add_and_list as_me "$stage/usr/bin/quivctl" completions/quivctl.bash
-  stop_agent "$agent"
-  rm -rf "$home"
+  clean_up
 fi
 
 [ "${1:-}" = --dpkg ] || exit 0
@@ -135,22 +140,22 @@ echo "== dpkg -i, quivctl as nobody, dpkg -r"
 if dpkg-query -W -f='${db:Status-Status}' quiv libquivcore-dev 2>/dev/null | grep -q installed; then
   fail "quiv or libquivcore-dev is installed already; not touching it"
 fi
-trap '[ -n "$home" ] && rm -rf "$home"; dpkg -P libquivcore-dev quiv >/dev/null' EXIT
+packages_installed=true
 dpkg -i "$runtime" "$development" >/dev/null
 installed=$(dpkg -L quiv libquivcore-dev)
 man -w quivctl | grep -qx /usr/share/man/man1/quivctl.1.gz || fail "man does not find quivctl(1)"
 bash -c 'source /usr/share/bash-completion/bash_completion; _completion_loader quivctl; complete -p quivctl' \
   | grep -q _quivctl || fail "bash-completion does not load the completion of quivctl"
 if has_agent; then
-  home=$(mktemp -d)
+  agent=/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv home=$(mktemp -d)
   chown nobody:nogroup "$home"
   as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin "$@"; }
   add_and_list as_nobody quivctl /usr/share/bash-completion/completions/quivctl
-  stop_agent /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
+  stop_agent
 fi
-trap '[ -n "$home" ] && rm -rf "$home"' EXIT
 dpkg -r libquivcore-dev quiv >/dev/null
 dpkg -P quiv >/dev/null   # removed, quiv keeps its ldconfig scripts until purged
+packages_installed=false
 while IFS= read -r path; do
   [ -f "$path" ] || [ -L "$path" ] && fail "$path is still there after dpkg -r"
 done <<<"$installed"
