@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and benchmarking need.
+# Installs every Debian package that building, testing, benchmarking and packaging need.
 # Quick when everything is already there: apt is only asked for what is missing.
 set -euo pipefail
 
@@ -10,6 +10,7 @@ packages=(
   libsimdjson-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus-daemon
+  groff man-db file bash-completion zsh fish
   taskwarrior hyperfine
 )
 

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Checks what `cmake --install` and the Debian packages deliver, from a Release build laid
+# out for /usr (build/install):
+#   1. installs into a staging directory (DESTDIR) and finds nothing there that points back
+#      into the source or build tree, and no ELF file with a run path;
+#   2. builds examples/consumer against the staged CMake package (shared and static) and
+#      against the staged pkg-config file, and runs the programs;
+#   3. checks the manual page for warnings;
+#   4. builds the .deb packages with CPack and checks their fields and contents;
+#   5. runs the staged quivctl end to end against the staged desktop agent in a throwaway
+#      HOME: add, then list.
+# With --dpkg (as root) it also installs both packages on this system, runs quivctl as the
+# user nobody, and removes them again (only when neither package is installed already).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+scripts/install-deps.sh
+
+build_dir=$root/build/install
+stage=$build_dir/stage
+scripts/build.sh "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DQUIV_BUILD_TESTS=OFF -DQUIV_BUILD_BENCHMARKS=OFF >/dev/null
+
+fail() { echo "check-install: $*" >&2; exit 1; }
+has_agent() { [ -f src/agent/main.cpp ]; }
+
+echo "== staged install"
+rm -rf "$stage"
+DESTDIR=$stage cmake --install "$build_dir" >/dev/null
+if grep -rlF -e "$root" "$stage"; then fail "these installed files name $root"; fi
+while IFS= read -r file; do
+  if readelf -d "$file" 2>/dev/null | grep -qE 'R(UN)?PATH'; then fail "$file has a run path"; fi
+done < <(find "$stage" -type f -perm -u+x)
+libdir=$(dirname "$(find "$stage" -name quivcore.pc)")
+libdir=$(dirname "$libdir")   # <stage>/usr/lib/<multiarch>
+echo "ok: $(find "$stage" -type f | wc -l) files, none pointing into the tree"
+
+echo "== examples/consumer against the staged package"
+consumer=$build_dir/consumer
+rm -rf "$consumer"
+cmake -S examples/consumer -B "$consumer" -G Ninja -DCMAKE_PREFIX_PATH="$stage/usr" >/dev/null
+cmake --build "$consumer" >/dev/null
+ldd "$consumer/quiv-consumer" | grep -qF "$libdir/libquivcore.so.0" || fail "quiv-consumer does not load the staged libquivcore.so.0"
+ldd "$consumer/quiv-consumer-static" | grep -q libquivcore && fail "quiv-consumer-static loads libquivcore.so"
+PKG_CONFIG_SYSROOT_DIR=$stage PKG_CONFIG_PATH=$libdir/pkgconfig \
+  g++ -std=c++20 examples/consumer/main.cpp -o "$consumer/quiv-consumer-pkgconfig" \
+  $(PKG_CONFIG_SYSROOT_DIR=$stage PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs quivcore)
+for program in quiv-consumer quiv-consumer-static quiv-consumer-pkgconfig; do
+  output=$(LD_LIBRARY_PATH=$libdir "$consumer/$program" "  Buy   milk " life)
+  case $output in "Buy milk ("*", QuivCore "*")") echo "ok: $program: $output" ;;
+    *) fail "$program printed: $output" ;; esac
+done
+
+echo "== manual page"
+for device in ps utf8; do
+  warnings=$(groff -ww -mdoc -T"$device" -z doc/quivctl.1 2>&1)
+  [ -z "$warnings" ] || fail "groff -T$device: $warnings"
+done
+warnings=$(man --warnings -l "$stage/usr/share/man/man1/quivctl.1.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man: $warnings"
+echo "ok: no warnings"
+
+echo "== Debian packages"
+rm -f "$build_dir"/*.deb
+(cd "$build_dir" && cpack -G DEB >/dev/null)
+runtime=$(ls "$build_dir"/quiv_*.deb) development=$(ls "$build_dir"/libquivcore-dev_*.deb)
+expect_paths() {  # expect_paths DEB PATH...: each path is in the package
+  local listing package=$1; shift
+  listing=$(dpkg-deb -c "$package" | awk '{print $6}' | sed 's|^\./|/|; s|/$||')
+  for path in "$@"; do
+    grep -qxF "$path" <<<"$listing" || fail "$(basename "$package") lacks $path"
+  done
+}
+multiarch=${libdir#"$stage"}
+runtime_paths=("$multiarch/libquivcore.so.0" /usr/share/man/man1/quivctl.1.gz
+  /usr/share/quiv/Quiv_QuivCore.bundle/en.lproj/Localizable.strings
+  /usr/share/quiv/Quiv_QuivCore.bundle/zh-Hans.lproj/Localizable.strings
+  /usr/share/bash-completion/completions/quivctl /usr/share/zsh/vendor-completions/_quivctl
+  /usr/share/fish/vendor_completions.d/quivctl.fish)
+if has_agent; then
+  runtime_paths+=(/usr/bin/quivctl /usr/libexec/quiv/quivctl /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
+    /usr/share/dbus-1/services/app.quiv.desktop.service)
+fi
+expect_paths "$runtime" "${runtime_paths[@]}"
+expect_paths "$development" /usr/include/quiv/TodoTextRules.hpp /usr/include/quiv/BuildSettings.hpp \
+  "$multiarch/libquivcore.so" "$multiarch/libquivcore.a" "$multiarch/pkgconfig/quivcore.pc" \
+  "$multiarch/cmake/QuivCore/QuivCoreConfig.cmake" "$multiarch/cmake/QuivCore/QuivCoreConfigVersion.cmake"
+dpkg-deb -f "$runtime" Depends | grep -q 'libicu' || fail "quiv depends on no ICU: $(dpkg-deb -f "$runtime" Depends)"
+dpkg-deb -f "$development" Depends | grep -q '^quiv (= ' || fail "libquivcore-dev does not depend on quiv"
+echo "ok: $(basename "$runtime"): $(dpkg-deb -f "$runtime" Depends)"
+echo "ok: $(basename "$development"): $(dpkg-deb -f "$development" Depends)"
+
+# A run of quivctl in the throwaway home $home starts the agent $agent; the process in
+# that home's lock file is stopped, after a check that it is that executable. On the way
+# out, whatever happens, the agent is stopped, the home removed and the packages purged.
+home= agent= packages_installed=false
+stop_agent() {
+  local pid
+  pid=$(tr -dc 0-9 <"$home/.local/share/Quiv/Agent.lock" 2>/dev/null || true)
+  [ -n "$pid" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$agent" ] || return 0
+  kill "$pid"
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+  echo "ok: stopped the agent $pid"
+}
+clean_up() {
+  if [ -n "$home" ]; then stop_agent; rm -rf "$home"; home=; fi
+  if $packages_installed; then dpkg -P libquivcore-dev quiv >/dev/null; packages_installed=false; fi
+}
+trap clean_up EXIT
+
+# quivctl add 买菜, then quivctl list, in a fresh home; both must end with 0. Then the bash
+# completion of "quivctl done " must offer the new task, taken from the real agent.
+add_and_list() {  # add_and_list AS_USER QUIVCTL COMPLETION_FILE
+  local added listed offered
+  added=$($1 "$2" add 买菜) || fail "quivctl add 买菜 ended with $?: $added"
+  listed=$($1 "$2" list) || fail "quivctl list ended with $?: $listed"
+  grep -q '"title" : "买菜"' <<<"$listed" || fail "quivctl list does not show the task: $listed"
+  offered=$($1 bash -c 'source /usr/share/bash-completion/bash_completion; source "$1"
+    COMP_WORDS=("$0" done ""); COMP_CWORD=2; COMP_LINE="quivctl done "; COMP_POINT=13
+    _quivctl quivctl "" done; echo "${COMPREPLY[*]}"' "$2" "$3")
+  grep -qF "\"id\" : \"$offered\"" <<<"$added" || fail "bash completion offered [$offered] after: $added"
+  echo "ok: $2 add 买菜 and list ended with 0; completion offered $offered"
+}
+
+echo "== end to end with the staged quivctl and agent"
+if ! has_agent; then
+  echo "skipped: this tree has no desktop agent yet (src/agent/main.cpp)"
+else
+  agent=$stage/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
+  [ -x "$agent" ] || fail "the staged agent $agent is missing"
+  home=$(mktemp -d)
+  as_me() { env -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$home" "$@"; }
+  add_and_list as_me "$stage/usr/bin/quivctl" completions/quivctl.bash
+  clean_up
+fi
+
+[ "${1:-}" = --dpkg ] || exit 0
+echo "== dpkg -i, quivctl as nobody, dpkg -r"
+[ "$(id -u)" -eq 0 ] || fail "--dpkg needs root"
+if dpkg-query -W -f='${db:Status-Status}' quiv libquivcore-dev 2>/dev/null | grep -q installed; then
+  fail "quiv or libquivcore-dev is installed already; not touching it"
+fi
+packages_installed=true
+dpkg -i "$runtime" "$development" >/dev/null
+installed=$(dpkg -L quiv libquivcore-dev)
+man -w quivctl | grep -qx /usr/share/man/man1/quivctl.1.gz || fail "man does not find quivctl(1)"
+bash -c 'source /usr/share/bash-completion/bash_completion; _completion_loader quivctl; complete -p quivctl' \
+  | grep -q _quivctl || fail "bash-completion does not load the completion of quivctl"
+if has_agent; then
+  agent=/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv home=$(mktemp -d)
+  chown nobody:nogroup "$home"
+  as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin "$@"; }
+  add_and_list as_nobody quivctl /usr/share/bash-completion/completions/quivctl
+  stop_agent
+fi
+dpkg -r libquivcore-dev quiv >/dev/null
+dpkg -P quiv >/dev/null   # removed, quiv keeps its ldconfig scripts until purged
+packages_installed=false
+while IFS= read -r path; do
+  [ -f "$path" ] || [ -L "$path" ] && fail "$path is still there after dpkg -r"
+done <<<"$installed"
+echo "ok: installed, used and removed without a trace"
