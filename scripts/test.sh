@@ -20,3 +20,7 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 # Every libFuzzer target, for a bounded time each.
 scripts/fuzz.sh "${QUIV_FUZZ_SECONDS:-30}"
+
+# The installed tree: staged install, the library used from outside, the manual page, the
+# Debian packages, and the installed quivctl against the installed agent.
+scripts/check-install.sh
