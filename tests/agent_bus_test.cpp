@@ -77,7 +77,10 @@ TEST_F(AgentBusTest, TheBusStartsTheAgentByItsNameAndTheNameIsReleasedWhenItLeav
   BusClient client(bus_->address());
   EXPECT_TRUE(client.hasOwner(DesktopBundleIdentifier));
   EXPECT_NE(agentLog().find("on the session bus"), std::string::npos);
-  EXPECT_EQ(sandbox_.quivctl({"list"}).exitCode, 0);  // the same agent answers the bundled quivctl
+  // The running agent answers the next run too. (That run uses the same copy: the bundled
+  // quivctl would also start its sibling Quiv.app, and a slow second start could take over
+  // the name once the first agent is stopped.)
+  EXPECT_EQ(testing::ChildProcess(tools / "quivctl", {"list"}, sandbox_.environment()).finish().exitCode, 0);
   sandbox_.stopAgent();
   EXPECT_TRUE(testing::eventually([&] { return !client.hasOwner(DesktopBundleIdentifier); }));
 }
