@@ -1,19 +1,38 @@
 #include "platform/DirectoryWatch.hpp"
 
-#include <poll.h>
-#include <sys/inotify.h>
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
+#include <ctime>
 #include <thread>
 
 namespace quiv::platform {
+namespace {
 
+// Takes every pending watch signal without waiting.
+void drain(const sigset_t& signals) {
+  timespec zero{};
+  while (sigtimedwait(&signals, nullptr, &zero) > 0) {
+  }
+}
+
+}  // namespace
+
+// dnotify rather than inotify: tearing down an inotify watch makes close() (or the
+// process's exit) wait for the kernel to retire it, 10 to 20 ms at times, longer than a
+// whole round trip of quivctl; a dnotify descriptor closes at once. Its events arrive as a
+// queued real-time signal; SIGIO stands in when that queue overflows.
 DirectoryWatch::DirectoryWatch(const std::filesystem::path& directory) {
-  descriptor_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  sigemptyset(&signals_);
+  sigaddset(&signals_, SIGRTMIN);
+  sigaddset(&signals_, SIGIO);
+  if (pthread_sigmask(SIG_BLOCK, &signals_, &previousMask_) != 0) return;
+  signalsBlocked_ = true;
+  descriptor_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor_ < 0) return;
-  if (inotify_add_watch(descriptor_, directory.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR) < 0) {
+  if (fcntl(descriptor_, F_SETSIG, SIGRTMIN) < 0 ||
+      fcntl(descriptor_, F_NOTIFY, DN_CREATE | DN_RENAME | DN_MODIFY | DN_MULTISHOT) < 0) {
     close(descriptor_);
     descriptor_ = -1;
   }
@@ -21,6 +40,9 @@ DirectoryWatch::DirectoryWatch(const std::filesystem::path& directory) {
 
 DirectoryWatch::~DirectoryWatch() {
   if (descriptor_ >= 0) close(descriptor_);
+  if (!signalsBlocked_) return;
+  drain(signals_);  // nothing left over to be delivered once the mask is restored
+  pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
 }
 
 void DirectoryWatch::wait(std::chrono::nanoseconds timeout) {
@@ -31,22 +53,16 @@ void DirectoryWatch::wait(std::chrono::nanoseconds timeout) {
   }
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left <= std::chrono::milliseconds::zero()) return;
-    pollfd entry{descriptor_, POLLIN, 0};
-    int ready = poll(&entry, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) {
-      std::this_thread::sleep_for(left);  // the watch broke: fall back to plain polling
-      return;
-    }
-    if (ready == 0) return;
-    // Drain what arrived; which file it was does not matter, the caller looks again.
-    std::array<char, 4096> events;
-    while (read(descriptor_, events.data(), events.size()) > 0) {
-    }
+    auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::nanoseconds::zero()) return;
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    timespec wait{static_cast<std::time_t>(seconds.count()), static_cast<long>((left - seconds).count())};
+    if (sigtimedwait(&signals_, nullptr, &wait) > 0) break;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) std::this_thread::sleep_for(left);  // the watch broke: plain polling
     return;
   }
+  drain(signals_);  // which file it was does not matter: the caller looks again
 }
 
 }  // namespace quiv::platform
