@@ -109,6 +109,16 @@ void BM_WriteOneLargeString(benchmark::State& state) {
 }
 
 // The same documents built as nlohmann/json trees (outside the timing) and dumped.
+void dumpRepeatedly(benchmark::State& state, const nlohmann::json& document) {
+  std::size_t size = 0;
+  for (auto _ : state) {
+    auto bytes = document.dump(2);
+    size = bytes.size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
 void BM_PeerDumpManySmallObjects(benchmark::State& state) {
   nlohmann::json todos = nlohmann::json::array();
   for (const auto& task : tasks()) {
@@ -120,24 +130,12 @@ void BM_PeerDumpManySmallObjects(benchmark::State& state) {
                      {"title", task.title}});
   }
   nlohmann::json document = {{"todos", std::move(todos)}};
-  std::size_t size = 0;
-  for (auto _ : state) {
-    auto bytes = document.dump(2);
-    size = bytes.size();
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  dumpRepeatedly(state, document);
 }
 
 void BM_PeerDumpOneLargeString(benchmark::State& state) {
   nlohmann::json document = {{"imageData", largeString()}};
-  std::size_t size = 0;
-  for (auto _ : state) {
-    auto bytes = document.dump(2);
-    size = bytes.size();
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  dumpRepeatedly(state, document);
 }
 
 void BM_ParseManySmallObjects(benchmark::State& state) {
