@@ -22,7 +22,6 @@ scripts/build.sh "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=
   -DQUIV_BUILD_TESTS=OFF -DQUIV_BUILD_BENCHMARKS=OFF >/dev/null
 
 fail() { echo "check-install: $*" >&2; exit 1; }
-has_agent() { [ -f src/agent/main.cpp ]; }
 
 echo "== staged install"
 rm -rf "$stage"
@@ -76,11 +75,9 @@ runtime_paths=("$multiarch/libquivcore.so.0" /usr/share/man/man1/quivctl.1.gz
   /usr/share/quiv/Quiv_QuivCore.bundle/en.lproj/Localizable.strings
   /usr/share/quiv/Quiv_QuivCore.bundle/zh-Hans.lproj/Localizable.strings
   /usr/share/bash-completion/completions/quivctl /usr/share/zsh/vendor-completions/_quivctl
-  /usr/share/fish/vendor_completions.d/quivctl.fish)
-if has_agent; then
-  runtime_paths+=(/usr/bin/quivctl /usr/libexec/quiv/quivctl /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
-    /usr/share/dbus-1/services/app.quiv.desktop.service)
-fi
+  /usr/share/fish/vendor_completions.d/quivctl.fish
+  /usr/bin/quivctl /usr/libexec/quiv/quivctl /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
+  /usr/share/dbus-1/services/app.quiv.desktop.service)
 expect_paths "$runtime" "${runtime_paths[@]}"
 expect_paths "$development" /usr/include/quiv/TodoTextRules.hpp /usr/include/quiv/BuildSettings.hpp \
   "$multiarch/libquivcore.so" "$multiarch/libquivcore.a" "$multiarch/pkgconfig/quivcore.pc" \
@@ -123,16 +120,12 @@ add_and_list() {  # add_and_list AS_USER QUIVCTL COMPLETION_FILE
 }
 
 echo "== end to end with the staged quivctl and agent"
-if ! has_agent; then
-  echo "skipped: this tree has no desktop agent yet (src/agent/main.cpp)"
-else
-  agent=$stage/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
-  [ -x "$agent" ] || fail "the staged agent $agent is missing"
-  home=$(mktemp -d)
-  as_me() { env -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$home" "$@"; }
-  add_and_list as_me "$stage/usr/bin/quivctl" completions/quivctl.bash
-  clean_up
-fi
+agent=$stage/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
+[ -x "$agent" ] || fail "the staged agent $agent is missing"
+home=$(mktemp -d)
+as_me() { env -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$home" "$@"; }
+add_and_list as_me "$stage/usr/bin/quivctl" completions/quivctl.bash
+clean_up
 
 [ "${1:-}" = --dpkg ] || exit 0
 echo "== dpkg -i, quivctl as nobody, dpkg -r"
@@ -146,13 +139,11 @@ installed=$(dpkg -L quiv libquivcore-dev)
 man -w quivctl | grep -qx /usr/share/man/man1/quivctl.1.gz || fail "man does not find quivctl(1)"
 bash -c 'source /usr/share/bash-completion/bash_completion; _completion_loader quivctl; complete -p quivctl' \
   | grep -q _quivctl || fail "bash-completion does not load the completion of quivctl"
-if has_agent; then
-  agent=/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv home=$(mktemp -d)
-  chown nobody:nogroup "$home"
-  as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin "$@"; }
-  add_and_list as_nobody quivctl /usr/share/bash-completion/completions/quivctl
-  stop_agent
-fi
+agent=/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv home=$(mktemp -d)
+chown nobody:nogroup "$home"
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin "$@"; }
+add_and_list as_nobody quivctl /usr/share/bash-completion/completions/quivctl
+stop_agent
 dpkg -r libquivcore-dev quiv >/dev/null
 dpkg -P quiv >/dev/null   # removed, quiv keeps its ldconfig scripts until purged
 packages_installed=false

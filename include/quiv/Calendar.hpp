@@ -10,6 +10,8 @@
 // operation clones, so any copy may be used from any thread at the same time.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include "quiv/PointInTime.hpp"
 
 #include <unicode/uversion.h>

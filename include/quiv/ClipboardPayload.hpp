@@ -8,6 +8,8 @@
 //   // throws quiv::ClipboardPayloadError (e.g. emptyText) when the payload is unusable
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include "quiv/Error.hpp"
 #include "quiv/PointInTime.hpp"
 #include "quiv/RawValue.hpp"
@@ -77,7 +79,7 @@ class ClipboardPayloadError : public QuivError {
   [[nodiscard]] Kind kind() const { return kind_; }
   // Computed afresh at each call from the current string tables.
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "ClipboardPayloadError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "ClipboardPayloadError"; }
 
   friend bool operator==(const ClipboardPayloadError& a, const ClipboardPayloadError& b) {
     return a.kind_ == b.kind_;

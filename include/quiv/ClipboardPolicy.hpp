@@ -10,6 +10,8 @@
 // Pure functions of their arguments; any thread may call them at any time.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include "quiv/BuildSettings.hpp"
 
 #include <algorithm>

@@ -7,6 +7,8 @@
 //       entries, quiv::PointInTime::now(), 30, 200, quiv::Calendar::gregorian("Europe/Berlin").value());
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include "quiv/Calendar.hpp"
 #include "quiv/PointInTime.hpp"
 #include "quiv/UUID.hpp"

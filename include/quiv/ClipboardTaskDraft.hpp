@@ -8,6 +8,8 @@
 //   quiv::ClipboardTaskDraft::fromText(" \t\n");   // std::nullopt: nothing visible
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -9,6 +9,8 @@
 //   quiv::CustomCategoryRules::name("Café", {"cafe"});      // throws CustomCategoryError::duplicate()
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -37,7 +39,7 @@ class CustomCategoryError : public QuivError {
   [[nodiscard]] Kind kind() const { return kind_; }
 
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "CustomCategoryError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "CustomCategoryError"; }
 
   friend bool operator==(const CustomCategoryError& a, const CustomCategoryError& b) { return a.kind_ == b.kind_; }
 

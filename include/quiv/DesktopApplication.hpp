@@ -6,6 +6,8 @@
 //   quiv::postCommandsChangedNotification();   // "look at the requests directory"
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <string>
 
 #include "quiv/BuildSettings.hpp"

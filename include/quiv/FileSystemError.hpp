@@ -11,6 +11,8 @@
 // number), not a text of the string catalog.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <string>
 
 #include "quiv/Error.hpp"
@@ -33,7 +35,7 @@ class FileSystemError : public QuivError {
   // One line: `cannot OPERATION "PATH": REASON`, or for a rename
   // `cannot rename "PATH" to "DESTINATION": REASON`.
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "FileSystemError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "FileSystemError"; }
 
  private:
   int code_;

@@ -24,6 +24,8 @@
 // operations never produce; a value of a wrong type or form fails with DecodingError.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -10,6 +10,8 @@
 //   quiv::FocusPreferences::decode(R"({"focusMinutes": 0})");   // 1, 5, 15, 4
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <array>
 #include <cstdint>
 #include <optional>

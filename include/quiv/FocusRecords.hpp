@@ -18,6 +18,8 @@
 // numbers of seconds since 1970 in the shortest form that reads back exactly.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>

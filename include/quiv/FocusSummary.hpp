@@ -8,6 +8,8 @@
 //   summary.minutes();             // 25
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstdint>
 #include <span>
 

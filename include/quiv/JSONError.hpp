@@ -12,6 +12,8 @@
 //   }
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -49,7 +51,7 @@ class DecodingError : public QuivError {
 
   // A technical one-line text with the place, e.g. `value of "dueAt" at tasks[1] is not a valid date`.
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "DecodingError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "DecodingError"; }
 
  private:
   Kind kind_;
@@ -65,7 +67,7 @@ class EncodingError : public QuivError {
   [[nodiscard]] const std::string& debugDescription() const { return debugDescription_; }
   // "cannot write JSON: " followed by the debug description.
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "EncodingError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "EncodingError"; }
 
  private:
   std::string debugDescription_;

@@ -9,6 +9,8 @@
 // errno of the failed call; no temporary file is left behind once it had been opened.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <filesystem>
 #include <string_view>
 

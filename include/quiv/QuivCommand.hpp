@@ -11,6 +11,8 @@
 //   auto response = QuivCommand::decodeResponse(responseBytes);
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>

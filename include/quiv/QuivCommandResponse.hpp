@@ -8,6 +8,8 @@
 //   auto same = QuivCommand::decodeResponse(bytes);      // QuivCommand.hpp
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <optional>
 #include <string>
 #include <utility>

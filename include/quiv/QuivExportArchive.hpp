@@ -14,6 +14,8 @@
 // reads back equal to the one written when its times are whole nanoseconds.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,7 +39,7 @@ class QuivExportError : public QuivError {
 
   [[nodiscard]] Kind kind() const { return kind_; }
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "QuivExportError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "QuivExportError"; }
 
   friend bool operator==(const QuivExportError& a, const QuivExportError& b) { return a.kind_ == b.kind_; }
 

@@ -10,6 +10,8 @@
 // The three path functions compute their result afresh at every call and touch nothing.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <filesystem>
 
 namespace quiv::QuivPaths {

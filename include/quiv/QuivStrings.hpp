@@ -10,6 +10,8 @@
 //   std::string note  = quiv::QuivStrings::format("备注最多支持 %ld 个字符。", {std::int64_t{10000}});
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstdint>
 #include <initializer_list>
 #include <optional>

@@ -8,6 +8,8 @@
 //   quiv::title(quiv::TaskCategory::life);                             // "生活", or "Life" in English
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <array>
 #include <optional>
 #include <string>

@@ -7,6 +7,8 @@
 // an entry in the English table.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <array>
 #include <string_view>
 

@@ -10,6 +10,8 @@
 //   }
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,7 +34,7 @@ class TodoTextError : public QuivError {
   [[nodiscard]] std::int64_t limit() const { return limit_; }
 
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "TodoTextError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "TodoTextError"; }
 
   friend bool operator==(const TodoTextError& a, const TodoTextError& b) {
     return a.kind_ == b.kind_ && a.limit_ == b.limit_;

@@ -5,6 +5,8 @@
 //   bool today = quiv::TodoToday::includes(task.dueAt, task.isCompleted, quiv::PointInTime::now(), calendar);
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include "quiv/Calendar.hpp"
 #include "quiv/PointInTime.hpp"
 

@@ -9,6 +9,8 @@
 // visible window in `fixed` mode is always expanded.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <optional>
 #include <string_view>
 

@@ -16,7 +16,7 @@ class AgentError : public QuivError {
   explicit AgentError(std::string message) : message_(std::move(message)) {}
 
   [[nodiscard]] std::string errorDescription() const override { return message_; }
-  [[nodiscard]] const char* what() const noexcept override { return "AgentError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "AgentError"; }
 
  private:
   std::string message_;

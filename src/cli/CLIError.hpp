@@ -18,7 +18,7 @@ class CLIError : public QuivError {
 
   [[nodiscard]] const std::string& message() const { return message_; }
   [[nodiscard]] std::string errorDescription() const override { return message_; }
-  [[nodiscard]] const char* what() const noexcept override { return "CLIError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "CLIError"; }
 
  private:
   std::string message_;
