@@ -3,11 +3,13 @@
 # out for /usr (build/install):
 #   1. installs into a staging directory (DESTDIR) and finds nothing there that points back
 #      into the source or build tree, and no ELF file with a run path;
-#   2. builds examples/consumer against the staged CMake package (shared and static) and
+#   2. finds in the dynamic symbol table of libquivcore.so only what the installed headers
+#      declare;
+#   3. builds examples/consumer against the staged CMake package (shared and static) and
 #      against the staged pkg-config file, and runs the programs;
-#   3. checks the manual page for warnings;
-#   4. builds the .deb packages with CPack and checks their fields and contents;
-#   5. runs the staged quivctl end to end against the staged desktop agent in a throwaway
+#   4. checks the manual page for warnings;
+#   5. builds the .deb packages with CPack and checks their fields and contents;
+#   6. runs the staged quivctl end to end against the staged desktop agent in a throwaway
 #      HOME: add, then list.
 # With --dpkg (as root) it also installs both packages on this system, runs quivctl as the
 # user nobody, and removes them again (only when neither package is installed already).
@@ -33,6 +35,20 @@ done < <(find "$stage" -type f -perm -u+x)
 libdir=$(dirname "$(find "$stage" -name quivcore.pc)")
 libdir=$(dirname "$libdir")   # <stage>/usr/lib/<multiarch>
 echo "ok: $(find "$stage" -type f | wc -l) files, none pointing into the tree"
+
+echo "== exported symbols of libquivcore.so"
+# Each defined dynamic symbol lies in the quiv namespace, and each name it gives there
+# (quiv::QuivPaths::supportDirectory: QuivPaths, supportDirectory) appears in the code of
+# the installed headers; nothing of nlohmann/json or ICU is offered.
+symbols=$(nm -D --defined-only -C "$libdir/libquivcore.so.0" | cut -d' ' -f3-)
+[ -n "$symbols" ] || fail "libquivcore.so.0 exports nothing"
+outside=$(grep -v 'quiv::' <<<"$symbols"; grep -E 'nlohmann|icu_[0-9]' <<<"$symbols" || true)
+[ -z "$outside" ] || fail "libquivcore.so.0 exports symbols outside its interface:"$'\n'"$outside"
+public_names=$(sed 's|//.*||' "$stage"/usr/include/quiv/*.hpp | grep -oE '[A-Za-z_][A-Za-z0-9_]*' | sort -u)
+quiv_names=$(grep -oE 'quiv(::[A-Za-z_][A-Za-z0-9_]*)+' <<<"$symbols" | sed 's/::/\n/g' | grep -vx quiv | sort -u)
+internal=$(comm -23 <(echo "$quiv_names") <(echo "$public_names"))
+[ -z "$internal" ] || fail "libquivcore.so.0 exports names no installed header declares: $(echo $internal)"
+echo "ok: $(wc -l <<<"$symbols") symbols, all declared by include/quiv"
 
 echo "== examples/consumer against the staged package"
 consumer=$build_dir/consumer

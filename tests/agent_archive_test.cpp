@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "AgentTestSupport.hpp"
+#include "agent/AgentTexts.hpp"
 #include "core/QuivStringsInternal.hpp"
 #include "quiv/CustomCategoryRules.hpp"
 #include "quiv/QuivCommand.hpp"
 #include "quiv/QuivExportArchive.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv {
 namespace {

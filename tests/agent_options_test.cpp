@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "agent/AgentError.hpp"
 #include "PlatformTestSupport.hpp"
-#include "quiv/TextCatalog.hpp"
+#include "agent/AgentError.hpp"
+#include "agent/AgentTexts.hpp"
 
 namespace quiv::agent {
 namespace {

@@ -27,10 +27,10 @@
 
 #include "PlatformTestSupport.hpp"
 #include "SignalListener.hpp"
+#include "cli/CLITexts.hpp"
 #include "platform/DistributedNotification.hpp"
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/QuivCommand.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv {
 namespace {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "PlatformTestSupport.hpp"
+#include "cli/CLITexts.hpp"
 #include "core/QuivStringsInternal.hpp"
 #include "platform/ExecutablePath.hpp"
 #include "quiv/TextCatalog.hpp"

@@ -31,15 +31,15 @@ using ByteBuffer = std::vector<std::uint8_t>;
 enum class ClipboardKind { text, image };
 
 // "text" or "image".
-std::string_view rawValue(ClipboardKind kind);
+QUIV_EXPORT std::string_view rawValue(ClipboardKind kind);
 
 // The kind whose raw value is exactly raw: "text" or "image".
 template <>
-std::optional<ClipboardKind> fromRawValue<ClipboardKind>(std::string_view raw);
+QUIV_EXPORT std::optional<ClipboardKind> fromRawValue<ClipboardKind>(std::string_view raw);
 
 // One captured item, immutable once made. Only the payload field that matches `kind`
 // counts; the other is ignored.
-class CapturedClip {
+class QUIV_EXPORT CapturedClip {
  public:
   CapturedClip(ClipboardKind kind, std::optional<std::string> text, std::optional<ByteBuffer> imageData,
                std::string sourceName, std::optional<std::string> sourceBundleID, PointInTime capturedAt)
@@ -67,7 +67,7 @@ class CapturedClip {
 };
 
 // Why an item has no deduplication data. Errors are equal when their kinds are.
-class ClipboardPayloadError : public QuivError {
+class QUIV_EXPORT ClipboardPayloadError : public QuivError {
  public:
   enum class Kind { emptyText, missingImage, textTooLarge, imageTooLarge };
 
@@ -100,7 +100,7 @@ inline constexpr std::int64_t maximumImageBytes = 10 * 1024 * 1024;
 // unchanged: equal exactly when kind and payload are equal. Throws ClipboardPayloadError
 // for an image without bytes or above maximumImageBytes, and for a text that is
 // missing, blank or above maximumTextBytes UTF-8 bytes.
-ByteBuffer deduplicationData(const CapturedClip& clip);
+QUIV_EXPORT ByteBuffer deduplicationData(const CapturedClip& clip);
 
 }  // namespace ClipboardPayloadRules
 }  // namespace quiv

@@ -17,7 +17,7 @@
 
 namespace quiv {
 
-class ClipboardTaskDraft {
+class QUIV_EXPORT ClipboardTaskDraft {
  public:
   static constexpr std::int64_t maximumTitleLength = 160;
   static constexpr std::int64_t maximumNoteLength = 4000;

@@ -22,7 +22,7 @@
 
 namespace quiv {
 
-class CustomCategoryError : public QuivError {
+class QUIV_EXPORT CustomCategoryError : public QuivError {
  public:
   enum class Kind {
     empty,      // nothing is left of the proposed name after normalization
@@ -55,16 +55,16 @@ inline constexpr std::size_t maximumNameLength = 40;
 inline constexpr std::string_view rawPrefix = "custom:";
 
 // "custom:" followed by the UUID's canonical upper-case text.
-std::string rawValue(const UUID& id);
+QUIV_EXPORT std::string rawValue(const UUID& id);
 
 // The UUID of a user-defined category's raw text ("custom:" exactly, then a UUID in either
 // case and nothing else); nothing for any other text.
-std::optional<UUID> id(std::string_view raw);
+QUIV_EXPORT std::optional<UUID> id(std::string_view raw);
 
 // The proposed name normalized like a task title. Throws CustomCategoryError::empty(),
 // tooLong() or duplicate(); `existing` are the display names already taken, compared as
 // they are.
-std::string name(std::string_view proposed, const std::vector<std::string>& existing);
+QUIV_EXPORT std::string name(std::string_view proposed, const std::vector<std::string>& existing);
 
 }  // namespace CustomCategoryRules
 }  // namespace quiv

@@ -25,6 +25,6 @@ inline const std::string CommandsChangedNotification = std::string(build::produc
 // is a broadcast signal on the session bus: object path "/app/quiv/commands", interface
 // "app.quiv.commands", member "changed", one string argument "app.quiv.commands.changed"
 // (for the default prefix). With no session bus it does nothing. Never fails.
-void postCommandsChangedNotification();
+QUIV_EXPORT void postCommandsChangedNotification();
 
 }  // namespace quiv

@@ -17,7 +17,7 @@
 
 namespace quiv {
 
-class QuivError : public std::exception {
+class QUIV_EXPORT QuivError : public std::exception {
  public:
   // The user-facing, localized description, computed afresh at every call.
   [[nodiscard]] virtual std::string errorDescription() const = 0;

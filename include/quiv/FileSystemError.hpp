@@ -19,7 +19,7 @@
 
 namespace quiv {
 
-class FileSystemError : public QuivError {
+class QUIV_EXPORT FileSystemError : public QuivError {
  public:
   // `code` is the errno of the failed call; a value that names no known error becomes EIO.
   // `operation` is what failed, as a verb phrase: "open", "write", "close", "rename",

@@ -39,7 +39,7 @@
 
 namespace quiv {
 
-class FocusEngine {
+class QUIV_EXPORT FocusEngine {
  public:
   // Idle in `phase`, with the preferences normalized and no task.
   FocusEngine(FocusPreferences preferences, FocusPhase phase);

@@ -29,24 +29,24 @@ enum class FocusPhase { focus, shortBreak, longBreak };
 inline constexpr std::array allFocusPhases = {FocusPhase::focus, FocusPhase::shortBreak, FocusPhase::longBreak};
 
 // "focus", "shortBreak", "longBreak".
-std::string_view rawValue(FocusPhase phase);
+QUIV_EXPORT std::string_view rawValue(FocusPhase phase);
 // The identity in lists: the raw value.
-std::string_view id(FocusPhase phase);
+QUIV_EXPORT std::string_view id(FocusPhase phase);
 // The localized display name.
-std::string title(FocusPhase phase);
+QUIV_EXPORT std::string title(FocusPhase phase);
 
 template <>
-std::optional<FocusPhase> fromRawValue<FocusPhase>(std::string_view raw);
+QUIV_EXPORT std::optional<FocusPhase> fromRawValue<FocusPhase>(std::string_view raw);
 
 enum class FocusStatus { idle, running, paused };
 
 // "idle", "running", "paused".
-std::string_view rawValue(FocusStatus status);
+QUIV_EXPORT std::string_view rawValue(FocusStatus status);
 
 template <>
-std::optional<FocusStatus> fromRawValue<FocusStatus>(std::string_view raw);
+QUIV_EXPORT std::optional<FocusStatus> fromRawValue<FocusStatus>(std::string_view raw);
 
-struct FocusPreferences {
+struct QUIV_EXPORT FocusPreferences {
   // Bounds of each field after normalization: 1 up to these.
   static constexpr std::int64_t maximumFocusMinutes = 180;
   static constexpr std::int64_t maximumShortBreakMinutes = 60;

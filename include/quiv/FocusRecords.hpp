@@ -33,7 +33,7 @@
 
 namespace quiv {
 
-class FocusCompletion {
+class QUIV_EXPORT FocusCompletion {
  public:
   // No value is checked: a negative length or an end before the start is kept.
   FocusCompletion(UUID id, std::optional<UUID> taskID, PointInTime startedAt, PointInTime endedAt,
@@ -66,7 +66,7 @@ class FocusCompletion {
   std::int64_t seconds_;
 };
 
-class FocusPhaseFinished {
+class QUIV_EXPORT FocusPhaseFinished {
  public:
   FocusPhaseFinished(UUID id, FocusPhase phase, std::optional<FocusCompletion> completion)
       : id_(id), phase_(phase), completion_(std::move(completion)) {}

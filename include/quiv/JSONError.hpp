@@ -29,9 +29,9 @@ using CodingKey = std::variant<std::string, std::size_t>;
 using CodingPath = std::vector<CodingKey>;
 
 // "tasks[1].dueAt"; empty for the top-level value.
-std::string codingPathDescription(const CodingPath& path);
+QUIV_EXPORT std::string codingPathDescription(const CodingPath& path);
 
-class DecodingError : public QuivError {
+class QUIV_EXPORT DecodingError : public QuivError {
  public:
   enum class Kind {
     typeMismatch,   // a value of another JSON type than expected
@@ -60,7 +60,7 @@ class DecodingError : public QuivError {
   std::string missingKey_;
 };
 
-class EncodingError : public QuivError {
+class QUIV_EXPORT EncodingError : public QuivError {
  public:
   explicit EncodingError(std::string debugDescription) : debugDescription_(std::move(debugDescription)) {}
 

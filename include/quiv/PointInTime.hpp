@@ -18,7 +18,7 @@
 
 namespace quiv {
 
-class PointInTime {
+class QUIV_EXPORT PointInTime {
  public:
   constexpr PointInTime() = default;  // the 1970 epoch
   constexpr explicit PointInTime(double secondsSince1970) : seconds_(secondsSince1970) {}

@@ -16,6 +16,6 @@
 
 namespace quiv::PrivateAtomicFile {
 
-void write(std::string_view data, const std::filesystem::path& destination);
+QUIV_EXPORT void write(std::string_view data, const std::filesystem::path& destination);
 
 }  // namespace quiv::PrivateAtomicFile

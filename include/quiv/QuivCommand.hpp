@@ -34,12 +34,12 @@ enum class QuivCommandAction {
 };
 
 // "list", "add", "complete", "update".
-std::string_view rawValue(QuivCommandAction action);
+QUIV_EXPORT std::string_view rawValue(QuivCommandAction action);
 
 template <>
-std::optional<QuivCommandAction> fromRawValue<QuivCommandAction>(std::string_view raw);
+QUIV_EXPORT std::optional<QuivCommandAction> fromRawValue<QuivCommandAction>(std::string_view raw);
 
-class QuivCommand {
+class QUIV_EXPORT QuivCommand {
  public:
   // The only protocol version this system makes or accepts.
   static constexpr std::int64_t protocolVersion = 1;

@@ -26,10 +26,10 @@ enum class QuivCommandPayloadIssue {
 };
 
 // The issue's localized text, e.g. "缺少必需字段".
-std::string text(QuivCommandPayloadIssue issue);
+QUIV_EXPORT std::string text(QuivCommandPayloadIssue issue);
 
 // There is no equality: callers look at kind(), field() and issue().
-class QuivCommandError : public QuivError {
+class QUIV_EXPORT QuivCommandError : public QuivError {
  public:
   enum class Kind {
     invalidPayload,      // a request file that does not decode

@@ -21,7 +21,7 @@
 
 namespace quiv {
 
-class QuivTaskSnapshot {
+class QUIV_EXPORT QuivTaskSnapshot {
  public:
   QuivTaskSnapshot(UUID id, std::string title, std::string note, TaskCategory category, PointInTime createdAt,
                    std::optional<PointInTime> dueAt, std::optional<PointInTime> completedAt, bool isStarred,
@@ -66,7 +66,7 @@ class QuivTaskSnapshot {
   bool isStarred_;
 };
 
-class QuivCommandResponse {
+class QUIV_EXPORT QuivCommandResponse {
  public:
   QuivCommandResponse(UUID id, bool ok, std::string message, std::vector<QuivTaskSnapshot> tasks)
       : id_(id), ok_(ok), message_(std::move(message)), tasks_(std::move(tasks)) {}

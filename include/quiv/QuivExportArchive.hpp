@@ -30,7 +30,7 @@
 
 namespace quiv {
 
-class QuivExportError : public QuivError {
+class QUIV_EXPORT QuivExportError : public QuivError {
  public:
   enum class Kind { incompleteClipboardItem };
 
@@ -49,7 +49,7 @@ class QuivExportError : public QuivError {
   Kind kind_;
 };
 
-class QuivExportArchive {
+class QUIV_EXPORT QuivExportArchive {
  public:
   // The format version of archives made by the constructor.
   static constexpr std::int64_t currentFormatVersion = 1;

@@ -1,4 +1,6 @@
-// TextCatalog: every user-facing text of the system in one place.
+// TextCatalog: every user-facing text of the library in one place (quivctl's own texts
+// are in src/cli/CLITexts.hpp, the desktop agent's in src/agent/AgentTexts.hpp, and the
+// same check covers all three).
 //
 // Each constant is the key under which QuivStrings looks the text up, and (except for
 // the help text, whose key is symbolic) also the built-in Simplified Chinese text shown
@@ -13,29 +15,6 @@
 #include <string_view>
 
 namespace quiv::texts {
-
-// quivctl
-inline constexpr std::string_view cliHelpKey = "CLI_HELP";
-inline constexpr std::string_view cliHelpFallback =
-    "quivctl — 朴屿的本地任务入口\n"
-    "\n"
-    "quivctl list [--all]\n"
-    "quivctl add \"任务标题\" [--category work] [--note \"备注\"] [--due ISO8601]\n"
-    "quivctl done TASK_UUID\n"
-    "quivctl update TASK_UUID [--title \"新标题\"] [--category life] [--note \"备注\"]\n"
-    "\n"
-    "分类：inbox / work / life / learning\n"
-    "输出：JSON。退出码：0 成功，1 通信/参数错误，2 应用拒绝或保存失败。\n"
-    "数据通过当前用户的本地命令目录交给朴屿；不会直接修改数据库。\n"
-    "剪贴板历史不向这个接口开放。";
-inline constexpr std::string_view noResponse = "朴屿没有响应。请先打开 Quiv.app，再重试。请求 ID：%@";
-inline constexpr std::string_view mismatchedResponse = "收到不匹配的命令结果。";
-inline constexpr std::string_view listOnlyAll = "list 仅支持 --all。";
-inline constexpr std::string_view unknownCommand = "未知命令。使用 quivctl --help 查看帮助。";
-inline constexpr std::string_view missingOptionValue = "%@ 缺少参数。";
-inline constexpr std::string_view categoryChoices = "分类可选 inbox、work、life、learning。";
-inline constexpr std::string_view dueDateExample = "日期格式示例：2026-11-01T18:00:00+08:00";
-inline constexpr std::string_view unknownOption = "未知选项：%@";
 
 // Command exchange: payload issues and protocol errors
 inline constexpr std::string_view issueInvalidJSON = "JSON 结构无效";
@@ -84,33 +63,8 @@ inline constexpr std::string_view phaseLongBreak = "长休息";
 inline constexpr std::string_view exportIncompleteClip =
     "有剪贴板记录的内容缺失或类型无法识别，未导出。请保留原数据并检查后重试。";
 
-// Desktop agent: the messages of its responses
-inline constexpr std::string_view agentTaskAdded = "已添加任务。";
-inline constexpr std::string_view agentTaskCompleted = "已完成任务。";
-inline constexpr std::string_view agentTaskUpdated = "已更新任务。";
-inline constexpr std::string_view agentTaskCount = "共 %ld 条任务。";
-inline constexpr std::string_view agentSaveFailed = "保存失败：%@";
-
-// Desktop agent: its own command line
-inline constexpr std::string_view agentHelpKey = "AGENT_HELP";
-inline constexpr std::string_view agentHelpFallback =
-    "Quiv — 朴屿的桌面代理：在后台回答 quivctl 的命令\n"
-    "\n"
-    "Quiv [--idle-timeout 秒数]\n"
-    "Quiv export 文件\n"
-    "Quiv import 文件\n"
-    "Quiv --version\n"
-    "\n"
-    "不带参数时在后台运行，空闲 10 分钟（或 --idle-timeout 给出的秒数）后退出；通常由 quivctl 或会话总线启动。\n"
-    "export 把全部任务写成导出文件；import 把导出文件读进空的任务库，代理运行时不能导入。";
-inline constexpr std::string_view agentUnknownArguments = "未知参数。使用 Quiv --help 查看帮助。";
-inline constexpr std::string_view agentRunning = "朴屿代理正在运行（进程 %@）。请等它空闲退出或结束该进程后再导入。";
-inline constexpr std::string_view agentStoreNotEmpty = "任务库不是空的，只能导入到空的任务库。";
-
 // Every key above, for the check that each has an English entry. Add new texts here too.
 inline constexpr std::array allKeys = {
-    cliHelpKey, noResponse, mismatchedResponse, listOnlyAll, unknownCommand,
-    missingOptionValue, categoryChoices, dueDateExample, unknownOption,
     issueInvalidJSON, issueMissingField, issueInvalidType, issueInvalidValue,
     invalidPayload, invalidPayloadWithField, invalidResponse, invalidResponseWithField,
     invalidDirectory, unsupportedVersion, expired, missingTitle, missingTaskID,
@@ -121,8 +75,6 @@ inline constexpr std::array allKeys = {
     clipEmptyText, clipMissingImage, clipTextTooLarge, clipImageTooLarge,
     phaseFocus, phaseShortBreak, phaseLongBreak,
     exportIncompleteClip,
-    agentTaskAdded, agentTaskCompleted, agentTaskUpdated, agentTaskCount, agentSaveFailed,
-    agentHelpKey, agentUnknownArguments, agentRunning, agentStoreNotEmpty,
 };
 
 }  // namespace quiv::texts

@@ -16,6 +16,6 @@ namespace quiv::TodoToday {
 
 // False for a completed task, a task without a due time, or when the calendar cannot
 // compute the start of tomorrow.
-bool includes(std::optional<PointInTime> dueAt, bool isCompleted, PointInTime now, const Calendar& calendar);
+QUIV_EXPORT bool includes(std::optional<PointInTime> dueAt, bool isCompleted, PointInTime now, const Calendar& calendar);
 
 }  // namespace quiv::TodoToday

@@ -20,7 +20,7 @@
 
 namespace quiv {
 
-class UUID {
+class QUIV_EXPORT UUID {
  public:
   using Bytes = std::array<std::uint8_t, 16>;
 

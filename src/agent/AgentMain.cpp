@@ -13,6 +13,7 @@
 #include "agent/AgentLog.hpp"
 #include "agent/AgentLoop.hpp"
 #include "agent/AgentOptions.hpp"
+#include "agent/AgentTexts.hpp"
 #include "agent/Archive.hpp"
 #include "agent/CommandProcessor.hpp"
 #include "agent/InstanceLock.hpp"
@@ -22,7 +23,6 @@
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/QuivPaths.hpp"
 #include "quiv/QuivStrings.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv::agent {
 namespace {

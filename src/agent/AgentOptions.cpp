@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "agent/AgentError.hpp"
+#include "agent/AgentTexts.hpp"
 #include "quiv/QuivStrings.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv::agent {
 namespace {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "agent/AgentError.hpp"
+#include "agent/AgentTexts.hpp"
 #include "agent/FileDescriptor.hpp"
 #include "quiv/FileSystemError.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
 #include "quiv/QuivExportArchive.hpp"
 #include "quiv/QuivStrings.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv::agent {
 namespace {

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "agent/AgentTexts.hpp"
 #include "quiv/QuivCommand.hpp"
 #include "quiv/QuivCommandError.hpp"
 #include "quiv/QuivStrings.hpp"
 #include "quiv/TaskCategory.hpp"
-#include "quiv/TextCatalog.hpp"
 #include "quiv/TodoTextRules.hpp"
 
 namespace quiv::agent {

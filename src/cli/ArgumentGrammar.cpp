@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "cli/CLIError.hpp"
+#include "cli/CLITexts.hpp"
 #include "core/ISO8601.hpp"
 #include "quiv/QuivCommandError.hpp"
 #include "quiv/QuivStrings.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv::QuivCLI {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "cli/ArgumentGrammar.hpp"
 #include "cli/CLIError.hpp"
+#include "cli/CLITexts.hpp"
 #include "cli/Launcher.hpp"
 #include "platform/DirectoryWatch.hpp"
 #include "quiv/DesktopApplication.hpp"
@@ -20,7 +21,6 @@
 #include "quiv/QuivCommandError.hpp"
 #include "quiv/QuivPaths.hpp"
 #include "quiv/QuivStrings.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv::QuivCLI {
 namespace {

@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "agent/AgentTexts.hpp"
 #include "quiv/Error.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
 #include "quiv/QuivCommand.hpp"
