@@ -221,7 +221,10 @@ TEST(FocusEngineStateTest, UUIDsAreReadInEitherCase) {
   EXPECT_EQ(engine.sessionID(), testUUID(0xEF));
   auto finished = engine.tick(T + 1500);
   ASSERT_TRUE(finished);
-  EXPECT_EQ(finished->completion(), FocusCompletion(testUUID(0xEF), testUUID(0xCD), T, T + 1500, 1500));
+  EXPECT_EQ(
+      finished->completion(),
+      FocusCompletion(
+          {.id = testUUID(0xEF), .taskID = testUUID(0xCD), .startedAt = T, .endedAt = T + 1500, .seconds = 1500}));
 }
 
 TEST(FocusEngineStateTest, MalformedValuesFailTheWholeRead) {

@@ -86,8 +86,11 @@ TEST_F(FocusEngineTest, AFocusPhaseEndsAtItsDeadline) {
 
   auto finished = engine.tick(T + 1500);
   ASSERT_TRUE(finished);
-  EXPECT_EQ(*finished,
-            FocusPhaseFinished(session, FocusPhase::focus, FocusCompletion(session, task, T, T + 1500, 1500)));
+  EXPECT_EQ(
+      *finished,
+      FocusPhaseFinished(
+          session, FocusPhase::focus,
+          FocusCompletion({.id = session, .taskID = task, .startedAt = T, .endedAt = T + 1500, .seconds = 1500})));
   expectCleanIdle(engine, FocusPhase::shortBreak);
   EXPECT_EQ(engine.totalSeconds(), 300);
   EXPECT_EQ(engine.completedCycles(), 1);
@@ -119,7 +122,9 @@ TEST_F(FocusEngineTest, AClockSetBackKeepsTheTimeThatWasLeft) {
 
   auto finished = engine.tick(T + 900);
   ASSERT_TRUE(finished);
-  EXPECT_EQ(finished->completion(), FocusCompletion(session, std::nullopt, T - 600, T + 900, 1500));
+  EXPECT_EQ(finished->completion(),
+            FocusCompletion(
+                {.id = session, .taskID = std::nullopt, .startedAt = T - 600, .endedAt = T + 900, .seconds = 1500}));
 }
 
 TEST_F(FocusEngineTest, ThePausedTimeMovesTheDeadline) {
@@ -138,7 +143,9 @@ TEST_F(FocusEngineTest, ThePausedTimeMovesTheDeadline) {
   EXPECT_FALSE(engine.tick(T + 2399));
   auto finished = engine.tick(T + 2400);
   ASSERT_TRUE(finished);
-  EXPECT_EQ(finished->completion(), FocusCompletion(session, std::nullopt, T, T + 2400, 1500));
+  EXPECT_EQ(
+      finished->completion(),
+      FocusCompletion({.id = session, .taskID = std::nullopt, .startedAt = T, .endedAt = T + 2400, .seconds = 1500}));
 }
 
 TEST_F(FocusEngineTest, ResumingOnAClockSetBackMovesTheStart) {
@@ -162,7 +169,8 @@ TEST_F(FocusEngineTest, StartWhilePausedResumesAndWhileRunningTicks) {
   EXPECT_EQ(engine.remainingTime(T + 300), 1300);
   auto finished = engine.start(T + 1600, testUUID(9), testUUID(8));
   ASSERT_TRUE(finished);
-  EXPECT_EQ(finished->completion(), FocusCompletion(session, task, T, T + 1600, 1500));
+  EXPECT_EQ(finished->completion(),
+            FocusCompletion({.id = session, .taskID = task, .startedAt = T, .endedAt = T + 1600, .seconds = 1500}));
 }
 
 TEST_F(FocusEngineTest, PauseAfterTheDeadlineEndsThePhaseInsteadOfPausing) {

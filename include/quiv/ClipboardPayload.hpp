@@ -41,29 +41,29 @@ QUIV_EXPORT std::optional<ClipboardKind> fromRawValue<ClipboardKind>(std::string
 // counts; the other is ignored.
 class QUIV_EXPORT CapturedClip {
  public:
-  CapturedClip(ClipboardKind kind, std::optional<std::string> text, std::optional<ByteBuffer> imageData,
-               std::string sourceName, std::optional<std::string> sourceBundleID, PointInTime capturedAt)
-      : kind_(kind),
-        text_(std::move(text)),
-        imageData_(std::move(imageData)),
-        sourceName_(std::move(sourceName)),
-        sourceBundleID_(std::move(sourceBundleID)),
-        capturedAt_(capturedAt) {}
+  // Named fields: text and sourceBundleID cannot trade places. A constructor remains
+  // because the item is fixed once made.
+  struct Fields {
+    ClipboardKind kind;
+    std::optional<std::string> text = std::nullopt;
+    std::optional<ByteBuffer> imageData = std::nullopt;
+    std::string sourceName;
+    std::optional<std::string> sourceBundleID = std::nullopt;
+    PointInTime capturedAt;
 
-  [[nodiscard]] ClipboardKind kind() const { return kind_; }
-  [[nodiscard]] const std::optional<std::string>& text() const { return text_; }
-  [[nodiscard]] const std::optional<ByteBuffer>& imageData() const { return imageData_; }
-  [[nodiscard]] const std::string& sourceName() const { return sourceName_; }
-  [[nodiscard]] const std::optional<std::string>& sourceBundleID() const { return sourceBundleID_; }
-  [[nodiscard]] PointInTime capturedAt() const { return capturedAt_; }
+    friend bool operator==(const Fields&, const Fields&) = default;
+  };
+  explicit CapturedClip(Fields fields) : fields_(std::move(fields)) {}
+
+  [[nodiscard]] ClipboardKind kind() const { return fields_.kind; }
+  [[nodiscard]] const std::optional<std::string>& text() const { return fields_.text; }
+  [[nodiscard]] const std::optional<ByteBuffer>& imageData() const { return fields_.imageData; }
+  [[nodiscard]] const std::string& sourceName() const { return fields_.sourceName; }
+  [[nodiscard]] const std::optional<std::string>& sourceBundleID() const { return fields_.sourceBundleID; }
+  [[nodiscard]] PointInTime capturedAt() const { return fields_.capturedAt; }
 
  private:
-  ClipboardKind kind_;
-  std::optional<std::string> text_;
-  std::optional<ByteBuffer> imageData_;
-  std::string sourceName_;
-  std::optional<std::string> sourceBundleID_;
-  PointInTime capturedAt_;
+  Fields fields_;
 };
 
 // Why an item has no deduplication data. Errors are equal when their kinds are.

@@ -46,10 +46,19 @@ class QUIV_EXPORT QuivCommand {
   // How far, in seconds and in either direction, issuedAt may lie from the checker's clock.
   static constexpr double issueTimeWindow = 300.0;
 
-  QuivCommand(UUID id, PointInTime issuedAt, QuivCommandAction action, std::optional<UUID> taskID = std::nullopt,
-              std::optional<std::string> title = std::nullopt, std::optional<std::string> note = std::nullopt,
-              std::optional<TaskCategory> category = std::nullopt, std::optional<PointInTime> dueAt = std::nullopt,
-              bool includeCompleted = false);
+  // The fields of a command after its identity, by name, so that title and note cannot
+  // trade places: QuivCommand(id, now, QuivCommandAction::add, {.title = "x", .note = "y"}).
+  struct Fields {
+    std::optional<UUID> taskID = std::nullopt;
+    std::optional<std::string> title = std::nullopt;
+    std::optional<std::string> note = std::nullopt;
+    std::optional<TaskCategory> category = std::nullopt;
+    std::optional<PointInTime> dueAt = std::nullopt;
+    bool includeCompleted = false;
+  };
+
+  QuivCommand(UUID id, PointInTime issuedAt, QuivCommandAction action);
+  QuivCommand(UUID id, PointInTime issuedAt, QuivCommandAction action, Fields fields);
 
   std::int64_t version = protocolVersion;
   // Names the request and response files.

@@ -37,8 +37,14 @@ std::string readWholeFile(const std::filesystem::path& file) {
 void exportArchive(TaskStore& store, const std::filesystem::path& file, PointInTime exportedAt) {
   std::vector<QuivExportArchive::Todo> todos;
   for (auto& task : store.allTasks())
-    todos.emplace_back(task.id, std::move(task.title), std::move(task.note), std::move(task.categoryRaw),
-                       task.createdAt, task.dueAt, task.completedAt, task.isStarred);
+    todos.emplace_back(QuivExportArchive::Todo::Fields{.id = task.id,
+                                                       .title = std::move(task.title),
+                                                       .note = std::move(task.note),
+                                                       .categoryRaw = std::move(task.categoryRaw),
+                                                       .createdAt = task.createdAt,
+                                                       .dueAt = task.dueAt,
+                                                       .completedAt = task.completedAt,
+                                                       .isStarred = task.isStarred});
   std::vector<QuivExportArchive::CustomCategory> categories;
   for (auto& category : store.customCategories())
     categories.emplace_back(category.id, std::move(category.name), category.createdAt);

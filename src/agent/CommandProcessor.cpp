@@ -27,8 +27,16 @@ Answer malformed(const UUID& id, const QuivError& error) {
 
 QuivTaskSnapshot snapshot(const StoredTask& task) {
   auto category = fromRawValue<TaskCategory>(task.categoryRaw).value_or(TaskCategory::inbox);
-  return QuivTaskSnapshot(task.id, task.title, task.note, category, task.createdAt, task.dueAt, task.completedAt,
-                          task.isStarred, task.categoryRaw, task.customCategoryName);
+  return QuivTaskSnapshot({.id = task.id,
+                           .title = task.title,
+                           .note = task.note,
+                           .category = category,
+                           .createdAt = task.createdAt,
+                           .dueAt = task.dueAt,
+                           .completedAt = task.completedAt,
+                           .isStarred = task.isStarred,
+                           .categoryRaw = task.categoryRaw,
+                           .customCategoryName = task.customCategoryName});
 }
 
 Answer CommandProcessor::respond(const UUID& nameID, const RequestContents& contents, PointInTime now) {
