@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "PlatformTestSupport.hpp"
-#include "agent/AgentError.hpp"
 #include "agent/AgentTexts.hpp"
+#include "core/CLIError.hpp"
 
 namespace quiv::agent {
 namespace {
@@ -48,7 +48,7 @@ TEST(AgentOptionsTest, AnythingElseIsRefused) {
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(::testing::PrintToString(arguments));
-    auto error = testing::thrownError<AgentError>([&] { parseOptions(arguments); });
+    auto error = testing::thrownError<CLIError>([&] { parseOptions(arguments); });
     EXPECT_EQ(error.errorDescription(), texts::agentUnknownArguments);
   }
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ChineseTexts.hpp"
-#include "cli/CLIError.hpp"
+#include "core/CLIError.hpp"
 #include "quiv/Error.hpp"
 
 namespace quiv {

@@ -56,7 +56,7 @@ class RequestsWatch {
         std::memcpy(&event, buffer.data() + offset, sizeof event);
         std::string_view name(buffer.data() + offset + sizeof event, event.len);
         name = name.substr(0, name.find('\0'));
-        request = request || (event.mask & IN_Q_OVERFLOW) || requestID(name);
+        request = request || (event.mask & IN_Q_OVERFLOW) || CommandFiles::requestID(name);
         offset += static_cast<ssize_t>(sizeof event + event.len);
       }
     }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "agent/AgentBus.hpp"
-#include "agent/AgentError.hpp"
 #include "agent/AgentFiles.hpp"
 #include "agent/AgentLog.hpp"
 #include "agent/AgentLoop.hpp"
@@ -19,6 +18,7 @@
 #include "agent/InstanceLock.hpp"
 #include "agent/RequestQueue.hpp"
 #include "agent/TaskStore.hpp"
+#include "core/CLIError.hpp"
 #include "quiv/BuildSettings.hpp"
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/QuivPaths.hpp"
@@ -97,7 +97,7 @@ void importFile(const std::filesystem::path& file) {
   auto lock = InstanceLock::acquire(AgentFiles::lockFile());
   if (!lock) {
     auto owner = InstanceLock::recordedOwner(AgentFiles::lockFile());
-    throw AgentError(QuivStrings::format(texts::agentRunning, {owner ? std::to_string(*owner) : std::string("?")}));
+    throw CLIError(QuivStrings::format(texts::agentRunning, {owner ? std::to_string(*owner) : std::string("?")}));
   }
   TaskStore store(AgentFiles::storeFile());
   importArchive(store, file);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "agent/AgentError.hpp"
 #include "agent/AgentTexts.hpp"
+#include "core/CLIError.hpp"
 #include "quiv/QuivStrings.hpp"
 
 namespace quiv::agent {
@@ -12,7 +12,7 @@ namespace {
 
 constexpr long maximumIdleSeconds = 86400;
 
-[[noreturn]] void refuse() { throw AgentError(QuivStrings::text(texts::agentUnknownArguments)); }
+[[noreturn]] void refuse() { throw CLIError(QuivStrings::text(texts::agentUnknownArguments)); }
 
 std::chrono::seconds idleSeconds(const std::string& text) {
   long seconds = 0;

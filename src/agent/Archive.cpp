@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "agent/AgentError.hpp"
 #include "agent/AgentTexts.hpp"
 #include "agent/FileDescriptor.hpp"
+#include "core/CLIError.hpp"
 #include "quiv/FileSystemError.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
 #include "quiv/QuivExportArchive.hpp"
@@ -54,7 +54,7 @@ void exportArchive(TaskStore& store, const std::filesystem::path& file, PointInT
 
 void importArchive(TaskStore& store, const std::filesystem::path& file) {
   auto archive = QuivExportArchive::decode(readWholeFile(file));
-  if (!store.isEmpty()) throw AgentError(QuivStrings::text(texts::agentStoreNotEmpty));
+  if (!store.isEmpty()) throw CLIError(QuivStrings::text(texts::agentStoreNotEmpty));
   std::vector<StoredTask> tasks;
   tasks.reserve(archive.todos().size());
   for (const auto& todo : archive.todos())

@@ -11,14 +11,11 @@
 #include <tuple>
 
 #include "agent/FileDescriptor.hpp"
+#include "core/CommandFiles.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
 
 namespace quiv::agent {
 namespace {
-
-constexpr std::string_view requestSuffix = ".json";
-constexpr std::string_view temporaryPrefix = ".quiv-command-";
-constexpr std::string_view temporarySuffix = ".tmp";
 
 struct CloseDirectory {
   void operator()(DIR* directory) const { closedir(directory); }
@@ -44,16 +41,7 @@ void forEachEntry(const std::filesystem::path& directory, Wanted wanted, Visit v
   }
 }
 
-bool isTemporaryName(std::string_view name) {
-  return name.starts_with(temporaryPrefix) && name.ends_with(temporarySuffix);
-}
-
 }  // namespace
-
-std::optional<UUID> requestID(std::string_view fileName) {
-  if (!fileName.ends_with(requestSuffix)) return std::nullopt;
-  return UUID::parse(fileName.substr(0, fileName.size() - requestSuffix.size()));
-}
 
 std::vector<PendingRequest> RequestQueue::pending() const {
   struct Found {
@@ -62,9 +50,9 @@ std::vector<PendingRequest> RequestQueue::pending() const {
   };
   std::vector<Found> found;
   forEachEntry(
-      requests_, [](std::string_view name) { return requestID(name).has_value(); },
+      requests_, [](std::string_view name) { return CommandFiles::requestID(name).has_value(); },
       [&](std::string_view name, const struct stat& status) {
-        found.push_back({status.st_mtim, {std::string(name), *requestID(name)}});
+        found.push_back({status.st_mtim, {std::string(name), *CommandFiles::requestID(name)}});
       });
   std::ranges::sort(found, [](const Found& a, const Found& b) {
     return std::tie(a.changed.tv_sec, a.changed.tv_nsec, a.request.fileName) <
@@ -114,7 +102,7 @@ void RequestQueue::answer(const PendingRequest& request, std::string_view respon
 void RequestQueue::removeStaleResponses(PointInTime now) const {
   const double cutoff = now.secondsSince1970() - responseLifetime;
   forEachEntry(
-      responses_, [](std::string_view name) { return requestID(name) || isTemporaryName(name); },
+      responses_, [](std::string_view name) { return CommandFiles::requestID(name) || CommandFiles::isTemporaryName(name); },
       [&](std::string_view name, const struct stat& status) {
         if (seconds(status.st_mtim) < cutoff) ::unlink((responses_ / name).c_str());
       });

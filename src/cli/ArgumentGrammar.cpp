@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "cli/CLIError.hpp"
 #include "cli/CLITexts.hpp"
+#include "core/CLIError.hpp"
 #include "core/ISO8601.hpp"
 #include "quiv/QuivCommandError.hpp"
 #include "quiv/QuivStrings.hpp"

@@ -11,9 +11,10 @@
 #include <string_view>
 
 #include "cli/ArgumentGrammar.hpp"
-#include "cli/CLIError.hpp"
 #include "cli/CLITexts.hpp"
 #include "cli/Launcher.hpp"
+#include "core/CLIError.hpp"
+#include "core/CommandFiles.hpp"
 #include "platform/DirectoryWatch.hpp"
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
@@ -25,7 +26,6 @@
 namespace quiv::QuivCLI {
 namespace {
 
-constexpr std::size_t maximumRequestBytes = 65536;
 constexpr std::chrono::milliseconds responseDeadline{12000};
 constexpr std::chrono::milliseconds pollInterval{100};
 
@@ -84,12 +84,12 @@ int send(const std::vector<std::string>& arguments) {
   QuivCommand command = parse(arguments);
   QuivPaths::prepareDirectories();
 
-  std::string fileName = command.id().uuidString() + ".json";
+  std::string fileName = CommandFiles::fileName(command.id());
   auto requestFile = QuivPaths::requestsDirectory() / fileName;
   auto responseFile = QuivPaths::responsesDirectory() / fileName;
 
   std::string request = command.encoded();
-  if (request.size() > maximumRequestBytes) throw QuivCommandError::oversized();
+  if (request.size() > CommandFiles::maximumRequestBytes) throw QuivCommandError::oversized();
   PrivateAtomicFile::write(request, requestFile);
 
   launchIfNeeded();

@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <string>
 
+#include "core/CommandFiles.hpp"
 #include "platform/SystemCalls.hpp"
 #include "quiv/FileSystemError.hpp"
-#include "quiv/UUID.hpp"
 
 namespace quiv::PrivateAtomicFile {
 namespace {
@@ -72,7 +72,7 @@ int writeAll(int descriptor, std::string_view data) {
 
 void write(std::string_view data, const std::filesystem::path& destination) {
   const std::string temporary =
-      (destination.parent_path() / (".quiv-command-" + UUID::random().uuidString() + ".tmp")).string();
+      (destination.parent_path() / CommandFiles::temporaryName()).string();
 
   int descriptor = systemCalls().open(temporary.c_str(), openFlags, creationMode);
   if (descriptor < 0) throw FileSystemError(errno, "open", temporary);
