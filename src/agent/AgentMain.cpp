@@ -19,6 +19,7 @@
 #include "agent/RequestQueue.hpp"
 #include "agent/TaskStore.hpp"
 #include "core/CLIError.hpp"
+#include "platform/File.hpp"
 #include "quiv/BuildSettings.hpp"
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/QuivPaths.hpp"
@@ -43,10 +44,9 @@ std::string describe(const std::exception& error) {
 // its end for as long as the agent runs.
 void dropInheritedDescriptors() {
   close_range(3, ~0U, 0);
-  int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (null < 0) return;
-  dup2(null, STDIN_FILENO);
-  ::close(null);
+  auto null = platform::File::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (!null) return;
+  dup2(null.descriptor(), STDIN_FILENO);
 }
 
 // The agent's life once its directories are there.

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "agent/AgentTexts.hpp"
-#include "agent/FileDescriptor.hpp"
 #include "core/CLIError.hpp"
+#include "platform/File.hpp"
 #include "quiv/FileSystemError.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
 #include "quiv/QuivExportArchive.hpp"
@@ -19,17 +19,12 @@ namespace quiv::agent {
 namespace {
 
 std::string readWholeFile(const std::filesystem::path& file) {
-  FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!descriptor) throw FileSystemError(errno, "open", file.string());
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    ssize_t count = ::read(descriptor.get(), buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) throw FileSystemError(errno, "read", file.string());
-    if (count == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
+  auto opened = platform::File::open(file, O_RDONLY | O_CLOEXEC);
+  if (!opened) throw FileSystemError(opened.error(), "open", file.string());
+  auto contents = opened.readAll();
+  if (contents.status != platform::FileContents::Status::read)
+    throw FileSystemError(contents.error, "read", file.string());
+  return std::move(contents.bytes);
 }
 
 }  // namespace

@@ -14,28 +14,28 @@
 namespace quiv::agent {
 
 std::optional<InstanceLock> InstanceLock::acquire(const std::filesystem::path& file) {
-  FileDescriptor descriptor(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-  if (!descriptor) throw FileSystemError(errno, "open", file.string());
-  struct stat status {};
-  if (fstat(descriptor.get(), &status) != 0) throw FileSystemError(errno, "read attributes of", file.string());
-  if (!S_ISREG(status.st_mode)) throw FileSystemError(EINVAL, "lock", file.string());
+  auto descriptor = platform::File::open(file, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (!descriptor) throw FileSystemError(descriptor.error(), "open", file.string());
+  auto status = descriptor.status();
+  if (!status) throw FileSystemError(errno, "read attributes of", file.string());
+  if (!S_ISREG(status->st_mode)) throw FileSystemError(EINVAL, "lock", file.string());
   int locked = 0;
-  while ((locked = flock(descriptor.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  while ((locked = flock(descriptor.descriptor(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
   }
   if (locked != 0 && errno == EWOULDBLOCK) return std::nullopt;  // the owner's ID stays in place
   if (locked != 0) throw FileSystemError(errno, "lock", file.string());
   const std::string text = std::to_string(getpid()) + "\n";
-  if (ftruncate(descriptor.get(), 0) != 0 ||
-      pwrite(descriptor.get(), text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+  if (ftruncate(descriptor.descriptor(), 0) != 0 ||
+      pwrite(descriptor.descriptor(), text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
     throw FileSystemError(errno, "write", file.string());
   return InstanceLock(std::move(descriptor));
 }
 
 std::optional<pid_t> InstanceLock::recordedOwner(const std::filesystem::path& file) {
-  FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  auto descriptor = platform::File::open(file, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (!descriptor) return std::nullopt;
   char text[32];
-  ssize_t count = pread(descriptor.get(), text, sizeof text, 0);
+  ssize_t count = pread(descriptor.descriptor(), text, sizeof text, 0);
   if (count <= 0) return std::nullopt;
   pid_t owner = 0;
   auto [end, error] = std::from_chars(text, text + count, owner);
@@ -47,8 +47,8 @@ void InstanceLock::release() {
   if (!file_) return;
   // Emptied first, so that the file never names a process that no longer holds it. A
   // failure leaves a stale ID, which the next owner overwrites.
-  [[maybe_unused]] int emptied = ftruncate(file_.get(), 0);
-  file_.reset();
+  [[maybe_unused]] int emptied = ftruncate(file_.descriptor(), 0);
+  file_.close();
 }
 
 }  // namespace quiv::agent

@@ -17,7 +17,7 @@
 #include <optional>
 #include <utility>
 
-#include "agent/FileDescriptor.hpp"
+#include "platform/File.hpp"
 
 namespace quiv::agent {
 
@@ -40,9 +40,9 @@ class InstanceLock {
   void release();
 
  private:
-  explicit InstanceLock(FileDescriptor file) : file_(std::move(file)) {}
+  explicit InstanceLock(platform::File file) : file_(std::move(file)) {}
 
-  FileDescriptor file_;
+  platform::File file_;
 };
 
 }  // namespace quiv::agent

@@ -10,8 +10,8 @@
 #include <memory>
 #include <tuple>
 
-#include "agent/FileDescriptor.hpp"
 #include "core/CommandFiles.hpp"
+#include "platform/File.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
 
 namespace quiv::agent {
@@ -68,30 +68,26 @@ RequestContents RequestQueue::read(const PendingRequest& request) const {
   using Kind = RequestContents::Kind;
   const auto path = requests_ / request.fileName;
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  auto file = platform::File::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (!file) {
-    int code = errno;
+    int code = file.error();
     if (code == ENOENT) return {Kind::gone, {}};
     if (code == ELOOP || code == ENXIO) return {Kind::notRegular, {}};
     return {Kind::unreadable, {}, code};
   }
-  struct stat status {};
-  if (fstat(file.get(), &status) != 0) return {Kind::unreadable, {}, errno};
-  if (!S_ISREG(status.st_mode)) return {Kind::notRegular, {}};
-  if (static_cast<std::size_t>(status.st_size) > maximumBytes) return {Kind::oversized, {}};
-  // One byte more than allowed tells a file that grew since fstat.
-  std::string bytes(maximumBytes + 1, '\0');
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return {Kind::unreadable, {}, errno};
-    if (count == 0) break;
-    filled += static_cast<std::size_t>(count);
+  auto status = file.status();
+  if (!status) return {Kind::unreadable, {}, errno};
+  if (!S_ISREG(status->st_mode)) return {Kind::notRegular, {}};
+  auto contents = file.readAll(maximumBytes);
+  switch (contents.status) {
+    case platform::FileContents::Status::read:
+      return {Kind::bytes, std::move(contents.bytes)};
+    case platform::FileContents::Status::tooLarge:
+      return {Kind::oversized, {}};
+    case platform::FileContents::Status::failed:
+      break;
   }
-  if (filled > maximumBytes) return {Kind::oversized, {}};
-  bytes.resize(filled);
-  return {Kind::bytes, std::move(bytes)};
+  return {Kind::unreadable, {}, contents.error};
 }
 
 void RequestQueue::answer(const PendingRequest& request, std::string_view response) const {

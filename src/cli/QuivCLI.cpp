@@ -16,6 +16,7 @@
 #include "core/CLIError.hpp"
 #include "core/CommandFiles.hpp"
 #include "platform/DirectoryWatch.hpp"
+#include "platform/File.hpp"
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
 #include "quiv/QuivCommand.hpp"
@@ -30,14 +31,7 @@ constexpr std::chrono::milliseconds responseDeadline{12000};
 constexpr std::chrono::milliseconds pollInterval{100};
 
 // Writes every byte to a descriptor; a failure (a closed pipe, say) leaves the rest unwritten.
-void writeAll(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
+void writeAll(int descriptor, std::string_view bytes) { (void)platform::writeAll(descriptor, bytes); }
 
 int fail(std::string_view description) {
   std::string line = "quivctl: ";
@@ -49,22 +43,9 @@ int fail(std::string_view description) {
 
 // The whole file, or none when it cannot be opened or read (usually: not there yet).
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      ::close(descriptor);
-      return std::nullopt;
-    }
-    if (count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(descriptor);
-  return bytes;
+  auto contents = platform::readWholeFile(path);
+  if (contents.status != platform::FileContents::Status::read) return std::nullopt;
+  return std::move(contents.bytes);
 }
 
 // Polls for the response every 0.1 s until the deadline, waking early when a file is

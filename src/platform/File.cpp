@@ -1,0 +1,93 @@
+#include "platform/File.hpp"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/SystemCalls.hpp"
+
+namespace quiv::platform {
+
+File::File(File&& other) noexcept : descriptor_(other.release()), error_(other.error_) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    error_ = other.error_;
+    descriptor_ = other.release();
+  }
+  return *this;
+}
+
+File File::open(const std::filesystem::path& path, int flags, mode_t mode) {
+  File file(systemCalls().open(path.c_str(), flags, mode));
+  if (!file) file.error_ = errno;
+  return file;
+}
+
+std::optional<struct stat> File::status() const {
+  struct stat attributes {};
+  if (systemCalls().fstat(descriptor_, &attributes) != 0) return std::nullopt;
+  return attributes;
+}
+
+FileContents File::readAll(std::size_t limit) const {
+  using Status = FileContents::Status;
+  auto attributes = status();
+  if (!attributes) return {Status::failed, {}, errno};
+  const bool regular = S_ISREG(attributes->st_mode);
+  const auto size = static_cast<std::size_t>(attributes->st_size);
+  if (regular && size > limit) return {Status::tooLarge, {}};
+
+  std::string bytes;
+  // The size is a hint: the file may have grown or shrunk since. One byte beyond it, or
+  // beyond the limit, shows whether there is more.
+  std::size_t chunk = regular && size < limit ? size + 1 : 64 * 1024;
+  if (chunk < 4096) chunk = 4096;
+  for (;;) {
+    const std::size_t filled = bytes.size();
+    bytes.resize(filled + chunk);
+    ssize_t count = systemCalls().read(descriptor_, bytes.data() + filled, chunk);
+    if (count < 0 && errno == EINTR) {
+      bytes.resize(filled);
+      continue;
+    }
+    if (count < 0) return {Status::failed, {}, errno};
+    bytes.resize(filled + static_cast<std::size_t>(count));
+    if (bytes.size() > limit) return {Status::tooLarge, {}};
+    if (count == 0) return {Status::read, std::move(bytes)};
+    chunk = 64 * 1024;
+  }
+}
+
+int File::writeAll(std::string_view bytes) const { return platform::writeAll(descriptor_, bytes); }
+
+int writeAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = systemCalls().write(descriptor, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return EIO;  // no progress on a regular file: give up rather than spin
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+int File::sync() const { return systemCalls().fsync(descriptor_) == 0 ? 0 : errno; }
+
+int File::close() {
+  if (descriptor_ < 0) return 0;
+  int result = systemCalls().close(std::exchange(descriptor_, -1));
+  return result == 0 ? 0 : errno;
+}
+
+int File::release() { return std::exchange(descriptor_, -1); }
+
+FileContents readWholeFile(const std::filesystem::path& path, std::size_t limit) {
+  auto file = File::open(path, O_RDONLY | O_CLOEXEC);
+  if (!file) return {FileContents::Status::failed, {}, file.error()};
+  return file.readAll(limit);
+}
+
+}  // namespace quiv::platform
