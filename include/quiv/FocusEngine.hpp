@@ -13,7 +13,10 @@
 //   auto restored = quiv::FocusEngine::decode(saved);     // restored == engine
 //
 // Only one phase ends per call, at its deadline, however late the call comes. When the
-// clock goes back, the time that was left at the last observation is kept.
+// clock goes back, the time that was left at the last observation is kept. An instant
+// that is not finite (NaN, an infinity) is no reading of a clock: start, tick, pause and
+// resume do nothing at one, and remainingTime answers the time left at the last
+// observation, so no such instant is ever stored and the engine can always be saved.
 //
 // Saved form: one JSON object with the keys "preferences", "phase", "status",
 // "totalSeconds", "completedCycles", "taskID", "deadline", "startedAt", "sessionID",
