@@ -23,8 +23,9 @@
 // "remainingDuration", "lastObservedAt", "sessionTaskID" in that order, an absent
 // optional left out. Instants are JSON numbers of seconds since 1970 in the shortest
 // form that reads back to the same double, so a saved engine reads back equal. Reading
-// gives missing (or null) keys their defaults, clamps the numbers and repairs states the
-// operations never produce; a value of a wrong type or form fails with DecodingError.
+// gives missing (or null) keys their defaults, clamps the numbers (a remainingDuration
+// beyond the range of a double is the full phase) and repairs states the operations never
+// produce; a value of a wrong type or form fails with DecodingError.
 #pragma once
 
 #include <cstdint>
