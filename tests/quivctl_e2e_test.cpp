@@ -280,6 +280,42 @@ TEST(QuivctlE2ETest, ArgumentErrorsFailBeforeAnythingIsWritten) {
   }
 }
 
+// A failure is one line of UTF-8 however the arguments look: echoed control characters
+// and invalid bytes are escaped, and an argument that is not UTF-8 is refused, stored in
+// no form.
+TEST(QuivctlE2ETest, AFailureIsOneLineOfUTF8) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string standardError;
+  };
+  const Case cases[] = {
+      {{"add", "x", "--a\nb", "1"}, "quivctl: 未知选项：--a\\nb\n"},
+      {{"add", "x", "--a\r\nb", "1"}, "quivctl: 未知选项：--a\\r\\nb\n"},
+      {{"add", "x", "--\x1B[2J\x1B]0;title\x07", "1"}, "quivctl: 未知选项：--\\u001B[2J\\u001B]0;title\\u0007\n"},
+      {{"add", "x", "--\xC2\x9B" "31m", "1"}, "quivctl: 未知选项：--\\u009B31m\n"},
+      {{"add", "x", "--tab\there"}, "quivctl: --tab\\there 缺少参数。\n"},
+      {{"add", "x", "--\\n", "1"}, "quivctl: 未知选项：--\\n\n"},
+      {{"add", "\xFF\xFE"}, "quivctl: 参数不是有效的 UTF-8 文本：\\xFF\\xFE\n"},
+      {{"add", "买\xE7\x89", "--note", "x"}, "quivctl: 参数不是有效的 UTF-8 文本：买\\xE7\\x89\n"},
+      {{"add", "x", "--note", "a\xC0\xAF\nb"}, "quivctl: 参数不是有效的 UTF-8 文本：a\\xC0\\xAF\\nb\n"},
+      {{"add", "x", "--\xFF", "1"}, "quivctl: 参数不是有效的 UTF-8 文本：--\\xFF\n"},
+      {{"update", "3f2504e0-4f89-41d3-9a0c-0305e82c3301", "--title", "\xED\xA0\x80"},
+       "quivctl: 参数不是有效的 UTF-8 文本：\\xED\\xA0\\x80\n"},
+      {{"list", "\x80"}, "quivctl: 参数不是有效的 UTF-8 文本：\\x80\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    Sandbox sandbox;
+    auto outcome = sandbox.run(c.arguments);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.standardOutput, "");
+    EXPECT_EQ(outcome.standardError, c.standardError);
+    EXPECT_EQ(everythingUnder(sandbox.home()), std::vector<std::string>{});
+  }
+  Sandbox english("en_US.UTF-8");
+  EXPECT_EQ(english.run({"add", "\xFF"}).standardError, "quivctl: An argument is not valid UTF-8 text: \\xFF\n");
+}
+
 TEST(QuivctlE2ETest, AnEnglishUserGetsEnglishMessages) {
   Sandbox sandbox("en_US.UTF-8");
   auto outcome = sandbox.run({"-h"});

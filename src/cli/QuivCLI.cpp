@@ -13,6 +13,7 @@
 #include "cli/ArgumentGrammar.hpp"
 #include "cli/CLIError.hpp"
 #include "cli/Launcher.hpp"
+#include "core/Unicode.hpp"
 #include "platform/DirectoryWatch.hpp"
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
@@ -39,11 +40,14 @@ void writeAll(int descriptor, std::string_view bytes) {
   }
 }
 
+// The failure as one line of UTF-8: text echoed from the arguments or the system (an
+// option name, a path) shows its control characters and invalid bytes escaped.
+std::string failureLine(std::string_view description) {
+  return "quivctl: " + unicode::withControlsEscaped(description) + "\n";
+}
+
 int fail(std::string_view description) {
-  std::string line = "quivctl: ";
-  line += description;
-  line += '\n';
-  writeAll(STDERR_FILENO, line);
+  writeAll(STDERR_FILENO, failureLine(description));
   return 1;
 }
 
