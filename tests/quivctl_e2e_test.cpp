@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -383,6 +384,55 @@ TEST(QuivctlE2ETest, WithoutAnAnswerTheRequestIsWithdrawnAfterTwelveSeconds) {
   EXPECT_GE(outcome.elapsed, 12s);
   EXPECT_EQ(fileNames(sandbox.requests()), std::vector<std::string>{});
   EXPECT_EQ(fileNames(sandbox.responses()), std::vector<std::string>{});
+}
+
+// Whatever else lies at the response's name is refused at once, well within the deadline:
+// nothing is followed, nothing blocks, nothing is read beyond the cap.
+TEST(QuivctlE2ETest, OnlyARegularFileOfAtMost256MiBIsReadAsTheResponse) {
+  struct Case {
+    const char* name;
+    void (*arrange)(const fs::path&);
+    std::string standardError;
+  };
+  const std::string notRegular = "quivctl: 命令结果不是普通文件。\n";
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, notRegular},
+      {"a link to the zero device", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }, notRegular},
+      {"a link to a regular file",
+       [](const fs::path& path) {
+         testing::writeFile(path.string() + ".target", "{}");
+         fs::create_symlink(path.string() + ".target", path);
+       },
+       notRegular},
+      {"a directory", [](const fs::path& path) { fs::create_directory(path); }, notRegular},
+      {"a sparse file one byte over 256 MiB",
+       [](const fs::path& path) {
+         testing::writeFile(path, "");
+         fs::resize_file(path, (std::uintmax_t{256} << 20) + 1);
+       },
+       "quivctl: 命令结果超过 256 MiB 限制。\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    auto quivctl = sandbox.start({"list"});
+    std::string name;
+    ASSERT_TRUE(testing::eventually([&] {
+      auto names = fileNames(sandbox.requests());
+      if (!names.empty()) name = names.front();
+      return !name.empty();
+    }));
+    // Made aside and moved into place, as the application moves its responses.
+    const fs::path aside = sandbox.responses().parent_path() / ("aside-" + name);
+    c.arrange(aside);
+    fs::rename(aside, sandbox.responses() / name);
+    auto outcome = quivctl->wait();
+
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.standardOutput, "");
+    EXPECT_EQ(outcome.standardError, c.standardError);
+    EXPECT_LT(outcome.elapsed, 6s);
+  }
 }
 
 // A note for "add x --note NOTE" whose request encodes to exactly `size` bytes within the
