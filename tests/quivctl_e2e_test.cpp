@@ -269,27 +269,9 @@ TEST(QuivctlE2ETest, ArgumentErrorsFailBeforeAnythingIsWritten) {
       {{"list", "help"}, "quivctl: list 仅支持 --all。\n"},
       {{"-h"}, "quivctl: 未知命令。使用 quivctl --help 查看帮助。\n"},
       {{"add", "--title", "买菜"}, "quivctl: 请提供任务标题。\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.arguments));
-    Sandbox sandbox;
-    auto outcome = sandbox.run(c.arguments);
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.standardOutput, "");
-    EXPECT_EQ(outcome.standardError, c.standardError);
-    EXPECT_EQ(everythingUnder(sandbox.home()), std::vector<std::string>{});
-  }
-}
-
-// A failure is one line of UTF-8 however the arguments look: echoed control characters
-// and invalid bytes are escaped, and an argument that is not UTF-8 is refused, stored in
-// no form.
-TEST(QuivctlE2ETest, AFailureIsOneLineOfUTF8) {
-  struct Case {
-    std::vector<std::string> arguments;
-    std::string standardError;
-  };
-  const Case cases[] = {
+      // The failure is one line of UTF-8 however the arguments look: echoed control
+      // characters and invalid bytes are escaped, and an argument that is not UTF-8 is
+      // refused, stored in no form.
       {{"add", "x", "--a\nb", "1"}, "quivctl: 未知选项：--a\\nb\n"},
       {{"add", "x", "--a\r\nb", "1"}, "quivctl: 未知选项：--a\\r\\nb\n"},
       {{"add", "x", "--\x1B[2J\x1B]0;title\x07", "1"}, "quivctl: 未知选项：--\\u001B[2J\\u001B]0;title\\u0007\n"},
@@ -313,8 +295,6 @@ TEST(QuivctlE2ETest, AFailureIsOneLineOfUTF8) {
     EXPECT_EQ(outcome.standardError, c.standardError);
     EXPECT_EQ(everythingUnder(sandbox.home()), std::vector<std::string>{});
   }
-  Sandbox english("en_US.UTF-8");
-  EXPECT_EQ(english.run({"add", "\xFF"}).standardError, "quivctl: An argument is not valid UTF-8 text: \\xFF\n");
 }
 
 TEST(QuivctlE2ETest, AnEnglishUserGetsEnglishMessages) {
@@ -322,6 +302,7 @@ TEST(QuivctlE2ETest, AnEnglishUserGetsEnglishMessages) {
   auto outcome = sandbox.run({"-h"});
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.standardError, "quivctl: Unknown command. Run quivctl --help for help.\n");
+  EXPECT_EQ(sandbox.run({"add", "\xFF"}).standardError, "quivctl: An argument is not valid UTF-8 text: \\xFF\n");
 }
 
 // Every answer that arrives: printed unchanged plus "\n" when it is a valid response to
