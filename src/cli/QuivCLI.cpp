@@ -1,6 +1,5 @@
 #include "cli/QuivCLI.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,8 +12,10 @@
 #include "cli/ArgumentGrammar.hpp"
 #include "cli/CLITexts.hpp"
 #include "cli/Launcher.hpp"
+#include "cli/ResponseFile.hpp"
 #include "core/CLIError.hpp"
 #include "core/CommandFiles.hpp"
+#include "core/Unicode.hpp"
 #include "platform/DirectoryWatch.hpp"
 #include "platform/File.hpp"
 #include "quiv/DesktopApplication.hpp"
@@ -33,19 +34,15 @@ constexpr std::chrono::milliseconds pollInterval{100};
 // Writes every byte to a descriptor; a failure (a closed pipe, say) leaves the rest unwritten.
 void writeAll(int descriptor, std::string_view bytes) { (void)platform::writeAll(descriptor, bytes); }
 
-int fail(std::string_view description) {
-  std::string line = "quivctl: ";
-  line += description;
-  line += '\n';
-  writeAll(STDERR_FILENO, line);
-  return 1;
+// The failure as one line of UTF-8: text echoed from the arguments or the system (an
+// option name, a path) shows its control characters and invalid bytes escaped.
+std::string failureLine(std::string_view description) {
+  return "quivctl: " + unicode::withControlsEscaped(description) + "\n";
 }
 
-// The whole file, or none when it cannot be opened or read (usually: not there yet).
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-  auto contents = platform::readWholeFile(path);
-  if (contents.status != platform::FileContents::Status::read) return std::nullopt;
-  return std::move(contents.bytes);
+int fail(std::string_view description) {
+  writeAll(STDERR_FILENO, failureLine(description));
+  return 1;
 }
 
 // Polls for the response every 0.1 s until the deadline, waking early when a file is
@@ -54,7 +51,7 @@ std::optional<std::string> awaitResponse(const std::filesystem::path& responseFi
   platform::DirectoryWatch watch(responseFile.parent_path());
   auto deadline = std::chrono::steady_clock::now() + responseDeadline;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (auto bytes = readWholeFile(responseFile)) return bytes;
+    if (auto bytes = readResponseFile(responseFile, maximumResponseBytes)) return bytes;
     watch.wait(std::min<std::chrono::nanoseconds>(pollInterval, deadline - std::chrono::steady_clock::now()));
   }
   return std::nullopt;
