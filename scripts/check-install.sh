@@ -10,7 +10,7 @@
 #   4. checks the manual page for warnings;
 #   5. builds the .deb packages with CPack and checks their fields and contents;
 #   6. runs the staged quivctl end to end against the staged desktop agent in a throwaway
-#      HOME: add, then list.
+#      HOME: add, then list, then the consumer's list through the library's client call.
 # With --dpkg (as root) it also installs both packages on this system, runs quivctl as the
 # user nobody, and removes them again (only when neither package is installed already).
 set -euo pipefail
@@ -141,6 +141,13 @@ agent=$stage/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
 home=$(mktemp -d)
 as_me() { env -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$home" "$@"; }
 add_and_list as_me "$stage/usr/bin/quivctl" completions/quivctl.bash
+# The library's own client call, from the consumer built against the staged package, asks
+# the agent that quivctl started.
+for program in quiv-consumer quiv-consumer-static; do
+  listed=$(as_me env LD_LIBRARY_PATH="$libdir" "$consumer/$program" --list) || fail "$program --list ended with $?: $listed"
+  [ "$listed" = "1 open: 买菜" ] || fail "$program --list printed: $listed"
+  echo "ok: $program --list: $listed"
+done
 clean_up
 
 [ "${1:-}" = --dpkg ] || exit 0

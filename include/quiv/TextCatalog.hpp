@@ -33,6 +33,12 @@ inline constexpr std::string_view missingTaskID = "请提供有效的任务 UUID
 inline constexpr std::string_view taskNotFound = "没有找到这条任务。";
 inline constexpr std::string_view oversized = "命令超过 64 KiB 限制。";
 
+// Command exchange: what the client meets (QuivClient)
+inline constexpr std::string_view noResponse = "朴屿没有响应。请先打开 Quiv.app，再重试。请求 ID：%@";
+inline constexpr std::string_view mismatchedResponse = "收到不匹配的命令结果。";
+inline constexpr std::string_view responseNotRegularFile = "命令结果不是普通文件。";
+inline constexpr std::string_view responseTooLarge = "命令结果超过 %ld MiB 限制。";
+
 // Task text rules
 inline constexpr std::string_view titleTooLong = "待办标题最多支持 %ld 个字符，可以把更多内容放进备注。";
 inline constexpr std::string_view noteTooLong = "备注最多支持 %ld 个字符。";
@@ -65,15 +71,43 @@ inline constexpr std::string_view exportIncompleteClip =
 
 // Every key above, for the check that each has an English entry. Add new texts here too.
 inline constexpr std::array allKeys = {
-    issueInvalidJSON, issueMissingField, issueInvalidType, issueInvalidValue,
-    invalidPayload, invalidPayloadWithField, invalidResponse, invalidResponseWithField,
-    invalidDirectory, unsupportedVersion, expired, missingTitle, missingTaskID,
-    taskNotFound, oversized,
-    titleTooLong, noteTooLong, emptyTitle,
-    categoryInbox, categoryWork, categoryLife, categoryLearning,
-    categoryNameEmpty, categoryNameTooLong, categoryNameDuplicate, categoryMissing,
-    clipEmptyText, clipMissingImage, clipTextTooLarge, clipImageTooLarge,
-    phaseFocus, phaseShortBreak, phaseLongBreak,
+    issueInvalidJSON,
+    issueMissingField,
+    issueInvalidType,
+    issueInvalidValue,
+    invalidPayload,
+    invalidPayloadWithField,
+    invalidResponse,
+    invalidResponseWithField,
+    invalidDirectory,
+    unsupportedVersion,
+    expired,
+    missingTitle,
+    missingTaskID,
+    taskNotFound,
+    oversized,
+    noResponse,
+    mismatchedResponse,
+    responseNotRegularFile,
+    responseTooLarge,
+    titleTooLong,
+    noteTooLong,
+    emptyTitle,
+    categoryInbox,
+    categoryWork,
+    categoryLife,
+    categoryLearning,
+    categoryNameEmpty,
+    categoryNameTooLong,
+    categoryNameDuplicate,
+    categoryMissing,
+    clipEmptyText,
+    clipMissingImage,
+    clipTextTooLarge,
+    clipImageTooLarge,
+    phaseFocus,
+    phaseShortBreak,
+    phaseLongBreak,
     exportIncompleteClip,
 };
 

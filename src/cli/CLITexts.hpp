@@ -1,6 +1,5 @@
-// CLITexts: quivctl's own user-facing texts (its help, its argument errors, the failures
-// of the exchange). Like the library's TextCatalog, each constant is the lookup key and
-// the built-in Simplified Chinese text; the help text's key is symbolic.
+// CLITexts: quivctl's own user-facing texts (its help and its argument errors). Like the library's TextCatalog, each
+// constant is the lookup key and the built-in Simplified Chinese text; the help text's key is symbolic.
 #pragma once
 
 #include <array>
@@ -21,8 +20,6 @@ inline constexpr std::string_view cliHelpFallback =
     "输出：JSON。退出码：0 成功，1 通信/参数错误，2 应用拒绝或保存失败。\n"
     "数据通过当前用户的本地命令目录交给朴屿；不会直接修改数据库。\n"
     "剪贴板历史不向这个接口开放。";
-inline constexpr std::string_view noResponse = "朴屿没有响应。请先打开 Quiv.app，再重试。请求 ID：%@";
-inline constexpr std::string_view mismatchedResponse = "收到不匹配的命令结果。";
 inline constexpr std::string_view listOnlyAll = "list 仅支持 --all。";
 inline constexpr std::string_view unknownCommand = "未知命令。使用 quivctl --help 查看帮助。";
 inline constexpr std::string_view missingOptionValue = "%@ 缺少参数。";
@@ -30,14 +27,11 @@ inline constexpr std::string_view categoryChoices = "分类可选 inbox、work�
 inline constexpr std::string_view dueDateExample = "日期格式示例：2026-11-01T18:00:00+08:00";
 inline constexpr std::string_view unknownOption = "未知选项：%@";
 inline constexpr std::string_view argumentNotUTF8 = "参数不是有效的 UTF-8 文本：%@";
-inline constexpr std::string_view responseNotRegularFile = "命令结果不是普通文件。";
-inline constexpr std::string_view responseTooLarge = "命令结果超过 %ld MiB 限制。";
 
 // Every key above, for the check that each has an English entry. Add new texts here too.
 inline constexpr std::array cliKeys = {
-    cliHelpKey, noResponse, mismatchedResponse, listOnlyAll, unknownCommand,
-    missingOptionValue, categoryChoices, dueDateExample, unknownOption, argumentNotUTF8,
-    responseNotRegularFile, responseTooLarge,
+    cliHelpKey,      listOnlyAll,    unknownCommand, missingOptionValue,
+    categoryChoices, dueDateExample, unknownOption,  argumentNotUTF8,
 };
 
 }  // namespace quiv::texts

@@ -3,33 +3,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <filesystem>
-#include <optional>
+#include <string>
 #include <string_view>
 
 #include "cli/ArgumentGrammar.hpp"
 #include "cli/CLITexts.hpp"
-#include "cli/Launcher.hpp"
-#include "cli/ResponseFile.hpp"
-#include "core/CLIError.hpp"
-#include "core/CommandFiles.hpp"
 #include "core/Unicode.hpp"
-#include "platform/DirectoryWatch.hpp"
 #include "platform/File.hpp"
-#include "quiv/DesktopApplication.hpp"
-#include "quiv/PrivateAtomicFile.hpp"
-#include "quiv/QuivCommand.hpp"
-#include "quiv/QuivCommandError.hpp"
-#include "quiv/QuivPaths.hpp"
+#include "quiv/QuivClient.hpp"
 #include "quiv/QuivStrings.hpp"
 
 namespace quiv::QuivCLI {
 namespace {
-
-constexpr std::chrono::milliseconds responseDeadline{12000};
-constexpr std::chrono::milliseconds pollInterval{100};
 
 // Writes every byte to a descriptor; a failure (a closed pipe, say) leaves the rest unwritten.
 void writeAll(int descriptor, std::string_view bytes) { (void)platform::writeAll(descriptor, bytes); }
@@ -45,45 +30,10 @@ int fail(std::string_view description) {
   return 1;
 }
 
-// Polls for the response every 0.1 s until the deadline, waking early when a file is
-// moved into the responses directory.
-std::optional<std::string> awaitResponse(const std::filesystem::path& responseFile) {
-  platform::DirectoryWatch watch(responseFile.parent_path());
-  auto deadline = std::chrono::steady_clock::now() + responseDeadline;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (auto bytes = readResponseFile(responseFile, maximumResponseBytes)) return bytes;
-    watch.wait(std::min<std::chrono::nanoseconds>(pollInterval, deadline - std::chrono::steady_clock::now()));
-  }
-  return std::nullopt;
-}
-
-// Steps 3 to 16 of a run: everything after the help check. Throws on failure.
 int send(const std::vector<std::string>& arguments) {
-  QuivCommand command = parse(arguments);
-  QuivPaths::prepareDirectories();
-
-  std::string fileName = CommandFiles::fileName(command.id());
-  auto requestFile = QuivPaths::requestsDirectory() / fileName;
-  auto responseFile = QuivPaths::responsesDirectory() / fileName;
-
-  std::string request = command.encoded();
-  if (request.size() > CommandFiles::maximumRequestBytes) throw QuivCommandError::oversized();
-  PrivateAtomicFile::write(request, requestFile);
-
-  launchIfNeeded();
-  postCommandsChangedNotification();
-
-  auto bytes = awaitResponse(responseFile);
-  if (!bytes) {
-    std::error_code ignored;
-    std::filesystem::remove(requestFile, ignored);
-    throw CLIError(QuivStrings::format(texts::noResponse, {command.id().uuidString()}));
-  }
-  QuivCommandResponse response = QuivCommand::decodeResponse(*bytes);
-  if (response.id() != command.id()) throw CLIError(QuivStrings::text(texts::mismatchedResponse));
-
-  writeAll(STDOUT_FILENO, *bytes + "\n");
-  return response.ok() ? 0 : 2;
+  auto answer = QuivClient::send(parse(arguments));
+  writeAll(STDOUT_FILENO, answer.bytes + "\n");
+  return answer.response.ok() ? 0 : 2;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "cli/Launcher.hpp"
+#include "core/Launcher.hpp"
 
 #include <cerrno>
 #include <system_error>
@@ -7,7 +7,7 @@
 #include "platform/ExecutablePath.hpp"
 #include "quiv/DesktopApplication.hpp"
 
-namespace quiv::QuivCLI {
+namespace quiv::Launcher {
 
 std::filesystem::path executableLocation() {
   if (auto location = platform::executablePath()) return *location;
@@ -42,4 +42,4 @@ void openInBackground(const LaunchTarget& target) {
 
 void launchIfNeeded() { openInBackground(launchTarget(resolvedPath(executableLocation()))); }
 
-}  // namespace quiv::QuivCLI
+}  // namespace quiv::Launcher

@@ -1,18 +1,18 @@
-// Launcher: QuivCLI::launchIfNeeded, which makes sure the desktop application runs before
-// quivctl wakes it. What to open follows from quivctl's own location: the bundle that
-// encloses the executable, else a Quiv.app beside it, else the application registered
-// under DesktopBundleIdentifier.
+// Launcher: Launcher::launchIfNeeded, which makes sure the desktop application runs before
+// QuivClient::send wakes it. What to open follows from the running program's location
+// (quivctl's, or a library user's): the bundle that encloses the executable, else a
+// Quiv.app beside it, else the application registered under DesktopBundleIdentifier.
 //
-//   auto target = quiv::QuivCLI::launchTarget("/Applications/Quiv.app/Contents/MacOS/quivctl");
+//   auto target = quiv::Launcher::launchTarget("/Applications/Quiv.app/Contents/MacOS/quivctl");
 //   // target == {LaunchTarget::Kind::bundle, "/Applications/Quiv.app"}
-//   quiv::QuivCLI::launchIfNeeded();   // never fails, prints nothing
+//   quiv::Launcher::launchIfNeeded();   // never fails, prints nothing
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
-namespace quiv::QuivCLI {
+namespace quiv::Launcher {
 
 struct LaunchTarget {
   enum class Kind { bundle, bundleIdentifier };
@@ -45,4 +45,4 @@ void openInBackground(const LaunchTarget& target);
 // openInBackground(launchTarget(resolvedPath(executableLocation()))): called once per run.
 void launchIfNeeded();
 
-}  // namespace quiv::QuivCLI
+}  // namespace quiv::Launcher
