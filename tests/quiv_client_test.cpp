@@ -44,7 +44,8 @@ TEST_F(QuivClientTest, SendStartsTheApplicationAndAnswersWithItsResponse) {
   ASSERT_EQ(answer.response.tasks().size(), 1U);
   EXPECT_EQ(answer.response.tasks()[0].title(), "买菜");
   EXPECT_EQ(QuivCommand::decodeResponse(answer.bytes).tasks()[0].id(), answer.response.tasks()[0].id());
-  EXPECT_TRUE(isEmptyOrMissing(sandbox_.requests()));
+  // The agent removes the request just after it wrote the response.
+  EXPECT_TRUE(testing::eventually([&] { return isEmptyOrMissing(sandbox_.requests()); }));
   EXPECT_TRUE(sandbox_.runningAgent().has_value());
 
   QuivCommand list(UUID::random(), PointInTime::now(), QuivCommandAction::list);
