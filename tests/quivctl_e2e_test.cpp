@@ -44,106 +44,8 @@ using testing::readFile;
 const fs::path buildPrograms = QUIV_BINARY_DIR "/bin";
 const fs::path responderProgram = buildPrograms / "quiv_test_responder";
 
-// What a finished program left: its exit code, what it wrote, how long it ran.
-struct Outcome {
-  int exitCode = -1;
-  std::string standardOutput;
-  std::string standardError;
-  std::chrono::duration<double> elapsed{};
-};
-
-// A program started with an explicit argument list and environment and standard input on
-// /dev/null; its standard output and error are captured through pipes or inherited.
-// Killed when the object goes while it still runs.
-class Child {
- public:
-  Child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, bool capture)
-      : started_(std::chrono::steady_clock::now()) {
-    std::array<int, 2> output{-1, -1};
-    std::array<int, 2> error{-1, -1};
-    if (capture && (pipe2(output.data(), O_CLOEXEC) != 0 || pipe2(error.data(), O_CLOEXEC) != 0))
-      throw std::runtime_error("pipe2 failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (capture) {
-      posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-      posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
-    }
-    auto argv = pointers(arguments);
-    auto envp = pointers(environment);
-    int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (capture) {
-      close(output[1]);
-      close(error[1]);
-      output_ = output[0];
-      error_ = error[0];
-    }
-    if (spawned != 0) {
-      pid_ = -1;
-      throw std::runtime_error("cannot start " + arguments.front());
-    }
-  }
-  ~Child() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (output_ >= 0) close(output_);
-    if (error_ >= 0) close(error_);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  // Reads both pipes to their end, then waits for the exit.
-  Outcome wait() {
-    Outcome outcome;
-    drain(outcome);
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    outcome.elapsed = std::chrono::steady_clock::now() - started_;
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return outcome;
-  }
-
- private:
-  static std::vector<char*> pointers(const std::vector<std::string>& strings) {
-    std::vector<char*> result;
-    for (const auto& text : strings) result.push_back(const_cast<char*>(text.c_str()));
-    result.push_back(nullptr);
-    return result;
-  }
-
-  void drain(Outcome& outcome) {
-    std::array<pollfd, 2> entries{pollfd{output_, POLLIN, 0}, pollfd{error_, POLLIN, 0}};
-    std::array<std::string*, 2> targets{&outcome.standardOutput, &outcome.standardError};
-    while (std::ranges::any_of(entries, [](const pollfd& entry) { return entry.fd >= 0; })) {
-      if (poll(entries.data(), entries.size(), -1) < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].fd < 0 || entries[i].revents == 0) continue;
-        char buffer[4096];
-        ssize_t count = read(entries[i].fd, buffer, sizeof buffer);
-        if (count > 0) {
-          targets[i]->append(buffer, static_cast<std::size_t>(count));
-          continue;
-        }
-        if (count < 0 && errno == EINTR) continue;
-        entries[i].fd = -1;  // end of file
-      }
-    }
-  }
-
-  pid_t pid_ = -1;
-  int output_ = -1;
-  int error_ = -1;
-  std::chrono::steady_clock::time_point started_;
-};
+using Outcome = testing::ProcessResult;
+using testing::ChildProcess;
 
 // A temporary root holding bin/ (a copy of quivctl with the string bundle beside it),
 // home/ and an empty runtime directory (so no session bus is found unless a test names
@@ -176,18 +78,14 @@ class Sandbox {
   [[nodiscard]] fs::path requests() const { return supportDirectory() / "Commands/Requests"; }
   [[nodiscard]] fs::path responses() const { return supportDirectory() / "Commands/Responses"; }
 
-  [[nodiscard]] std::unique_ptr<Child> start(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> argv{(bin() / "quivctl").string()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return std::make_unique<Child>(argv, environment(), true);
+  [[nodiscard]] std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments) const {
+    return std::make_unique<ChildProcess>(bin() / "quivctl", arguments, environment());
   }
-  [[nodiscard]] Outcome run(const std::vector<std::string>& arguments) const { return start(arguments)->wait(); }
+  [[nodiscard]] Outcome run(const std::vector<std::string>& arguments) const { return start(arguments)->finish(); }
 
   // The responder's own failures go to the test's standard error. Killed when the object goes.
-  [[nodiscard]] std::unique_ptr<Child> startResponder(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> argv{responderProgram.string()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return std::make_unique<Child>(argv, environment(), false);
+  [[nodiscard]] std::unique_ptr<ChildProcess> startResponder(const std::vector<std::string>& arguments) const {
+    return std::make_unique<ChildProcess>(responderProgram, arguments, environment(), false);
   }
 
  private:
@@ -254,8 +152,8 @@ TEST(QuivctlE2ETest, HelpPrintsTheTextAndTouchesNothing) {
     Sandbox sandbox;
     auto outcome = sandbox.run(arguments);
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.standardOutput, helpText);
-    EXPECT_EQ(outcome.standardError, "");
+    EXPECT_EQ(outcome.out, helpText);
+    EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(everythingUnder(sandbox.home()), std::vector<std::string>{});
   }
 }
@@ -291,8 +189,8 @@ TEST(QuivctlE2ETest, ArgumentErrorsFailBeforeAnythingIsWritten) {
     Sandbox sandbox;
     auto outcome = sandbox.run(c.arguments);
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.standardOutput, "");
-    EXPECT_EQ(outcome.standardError, c.standardError);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.standardError);
     EXPECT_EQ(everythingUnder(sandbox.home()), std::vector<std::string>{});
   }
 }
@@ -301,8 +199,8 @@ TEST(QuivctlE2ETest, AnEnglishUserGetsEnglishMessages) {
   Sandbox sandbox("en_US.UTF-8");
   auto outcome = sandbox.run({"-h"});
   EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_EQ(outcome.standardError, "quivctl: Unknown command. Run quivctl --help for help.\n");
-  EXPECT_EQ(sandbox.run({"add", "\xFF"}).standardError, "quivctl: An argument is not valid UTF-8 text: \\xFF\n");
+  EXPECT_EQ(outcome.err, "quivctl: Unknown command. Run quivctl --help for help.\n");
+  EXPECT_EQ(sandbox.run({"add", "\xFF"}).err, "quivctl: An argument is not valid UTF-8 text: \\xFF\n");
 }
 
 // Every answer that arrives: printed unchanged plus "\n" when it is a valid response to
@@ -333,14 +231,14 @@ TEST(QuivctlE2ETest, AnswersThatArrive) {
     auto outcome = sandbox.run({"add", "买牛奶", "--note", "全脂/低温", "--category", "life"});
 
     EXPECT_EQ(outcome.exitCode, c.exitCode);
-    EXPECT_EQ(outcome.standardError, c.standardError);
+    EXPECT_EQ(outcome.err, c.standardError);
     // Read at once, however much of the deadline is left; a bad answer is not retried.
     EXPECT_LT(outcome.elapsed, 6s);
     expectPrivateDirectories(sandbox);
     const std::string name = onlyRequestName(sandbox);
     EXPECT_EQ(fileNames(sandbox.responses()), std::vector<std::string>{name});
     const std::string response = readFile(sandbox.responses() / name);
-    EXPECT_EQ(outcome.standardOutput, c.standardError.empty() ? response + "\n" : "");
+    EXPECT_EQ(outcome.out, c.standardError.empty() ? response + "\n" : "");
   }
 }
 
@@ -355,13 +253,13 @@ TEST(QuivctlE2ETest, WithoutAnAnswerTheRequestIsWithdrawnAfterTwelveSeconds) {
     if (!names.empty()) name = names.front();
     return !name.empty();
   }));
-  auto outcome = quivctl->wait();
+  auto outcome = quivctl->finish();
 
   EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_EQ(outcome.standardOutput, "");
+  EXPECT_EQ(outcome.out, "");
   const std::string id = fs::path(name).stem();
   EXPECT_EQ(UUID::parse(id).value_or(UUID()).uuidString(), id);
-  EXPECT_EQ(outcome.standardError, "quivctl: 朴屿没有响应。请先打开 Quiv.app，再重试。请求 ID：" + id + "\n");
+  EXPECT_EQ(outcome.err, "quivctl: 朴屿没有响应。请先打开 Quiv.app，再重试。请求 ID：" + id + "\n");
   EXPECT_GE(outcome.elapsed, 12s);
   EXPECT_EQ(fileNames(sandbox.requests()), std::vector<std::string>{});
   EXPECT_EQ(fileNames(sandbox.responses()), std::vector<std::string>{});
@@ -407,11 +305,11 @@ TEST(QuivctlE2ETest, OnlyARegularFileOfAtMost256MiBIsReadAsTheResponse) {
     const fs::path aside = sandbox.responses().parent_path() / ("aside-" + name);
     c.arrange(aside);
     fs::rename(aside, sandbox.responses() / name);
-    auto outcome = quivctl->wait();
+    auto outcome = quivctl->finish();
 
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.standardOutput, "");
-    EXPECT_EQ(outcome.standardError, c.standardError);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.standardError);
     EXPECT_LT(outcome.elapsed, 6s);
   }
 }
@@ -440,18 +338,18 @@ TEST(QuivctlE2ETest, ARequestOfExactly64KiBIsSentAndOneByteMoreIsRefused) {
     auto responder = sandbox.startResponder({"--once"});
     auto outcome = sandbox.run({"add", "x", "--note", note});
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.standardError, "");
+    EXPECT_EQ(outcome.err, "");
     const std::string name = onlyRequestName(sandbox);
     EXPECT_EQ(fs::file_size(sandbox.requests() / name), 65536u);
-    EXPECT_EQ(outcome.standardOutput, readFile(sandbox.responses() / name) + "\n");
+    EXPECT_EQ(outcome.out, readFile(sandbox.responses() / name) + "\n");
   }
   {
     SCOPED_TRACE("65537 bytes");
     Sandbox sandbox;
     auto outcome = sandbox.run({"add", "x", "--note", note + "a"});
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.standardOutput, "");
-    EXPECT_EQ(outcome.standardError, "quivctl: 命令超过 64 KiB 限制。\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "quivctl: 命令超过 64 KiB 限制。\n");
     // The directories are prepared before the size is known; nothing is written into them.
     expectPrivateDirectories(sandbox);
     EXPECT_EQ(fileNames(sandbox.requests()), std::vector<std::string>{});
@@ -489,8 +387,8 @@ TEST(QuivctlE2ETest, ALinkOrAFileInPlaceOfADataDirectoryIsRefused) {
     const auto before = everythingUnder(sandbox.root());
     auto outcome = sandbox.run({"add", "买牛奶"});
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.standardOutput, "");
-    EXPECT_EQ(outcome.standardError, "quivctl: 朴屿数据目录不是普通目录。请检查目录位置。\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "quivctl: 朴屿数据目录不是普通目录。请检查目录位置。\n");
     EXPECT_EQ(everythingUnder(sandbox.root()), before);  // nothing created, also not through a link
   }
 }
@@ -507,7 +405,7 @@ TEST(QuivctlE2ETest, TheWakeUpSignalReachesAListenerWhileQuivctlWaits) {
 
   auto quivctl = sandbox.start({"list"});
   auto received = listener.next();
-  auto outcome = quivctl->wait();
+  auto outcome = quivctl->finish();
 
   ASSERT_TRUE(received);
   EXPECT_EQ(received->path, expected.path);
@@ -516,7 +414,7 @@ TEST(QuivctlE2ETest, TheWakeUpSignalReachesAListenerWhileQuivctlWaits) {
   EXPECT_EQ(received->argument, CommandsChangedNotification);
   EXPECT_FALSE(received->hasDestination);
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(outcome.err, "");
 }
 
 // The Quiv.app beside quivctl is what the launcher starts: here a script that runs the
@@ -533,9 +431,9 @@ TEST(QuivctlE2ETest, TheLauncherStartsTheQuivAppBesideIt) {
   auto outcome = sandbox.run({"list"});
 
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(outcome.err, "");
   const std::string name = onlyRequestName(sandbox);
-  EXPECT_EQ(outcome.standardOutput, readFile(sandbox.responses() / name) + "\n");
+  EXPECT_EQ(outcome.out, readFile(sandbox.responses() / name) + "\n");
   EXPECT_FALSE(fs::exists(sandbox.home() / ".local"));
 }
 
