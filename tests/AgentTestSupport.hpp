@@ -42,14 +42,16 @@ inline const std::filesystem::path binaryDirectory = QUIV_BINARY_DIR "/bin";
 inline const std::filesystem::path quivctlProgram = binaryDirectory / "quivctl";
 inline const std::filesystem::path agentProgram = binaryDirectory / "Quiv.app/Contents/MacOS/Quiv";
 
+// The one temporary home of the tests that run programs; quivctl's end-to-end tests add a
+// lone copy of quivctl to it.
 class AgentSandbox {
  public:
-  AgentSandbox() {
+  explicit AgentSandbox(const std::string& language = "fr_FR.UTF-8") {
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     std::filesystem::create_directories(home());
     std::filesystem::create_directories(runtime());
     environment_ = {"PATH=/usr/bin:/bin", "HOME=" + home().string(), "XDG_RUNTIME_DIR=" + runtime().string(),
-                    "LANG=fr_FR.UTF-8"};
+                    "LANG=" + language};
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
       if (const char* value = std::getenv(name)) environment_.push_back(std::string(name) + "=" + value);
   }
@@ -65,14 +67,29 @@ class AgentSandbox {
   [[nodiscard]] std::filesystem::path home() const { return directory_.path() / "home"; }
   [[nodiscard]] std::filesystem::path runtime() const { return directory_.path() / "runtime"; }
   [[nodiscard]] std::filesystem::path outside() const { return directory_.path(); }  // not below the data directory
-  [[nodiscard]] std::filesystem::path support() const { return home() / ".local/share/Quiv"; }
+  // $XDG_DATA_HOME/Quiv when the children are given XDG_DATA_HOME, else ~/.local/share/Quiv.
+  [[nodiscard]] std::filesystem::path support() const {
+    auto data = variable("XDG_DATA_HOME");
+    return (data ? std::filesystem::path(*data) : home() / ".local/share") / "Quiv";
+  }
   [[nodiscard]] std::filesystem::path requests() const { return support() / "Commands/Requests"; }
   [[nodiscard]] std::filesystem::path responses() const { return support() / "Commands/Responses"; }
   [[nodiscard]] std::filesystem::path lockFile() const { return support() / "Agent.lock"; }
   [[nodiscard]] const std::vector<std::string>& environment() const { return environment_; }
 
+  // Sets a variable of the children's environment, replacing an earlier value.
+  void setEnvironment(const std::string& name, const std::string& value) {
+    std::erase_if(environment_, [&](const std::string& entry) { return entry.starts_with(name + "="); });
+    environment_.push_back(name + "=" + value);
+  }
   // Gives the children a session bus (none by default).
-  void useBus(const std::string& address) { environment_.push_back("DBUS_SESSION_BUS_ADDRESS=" + address); }
+  void useBus(const std::string& address) { setEnvironment("DBUS_SESSION_BUS_ADDRESS", address); }
+  // The value of a variable of the children's environment.
+  [[nodiscard]] std::optional<std::string> variable(const std::string& name) const {
+    for (const auto& entry : environment_)
+      if (entry.starts_with(name + "=")) return entry.substr(name.size() + 1);
+    return std::nullopt;
+  }
 
   // The four data directories, made as quivctl makes them (before a test writes requests by hand).
   void makeDirectories() const {

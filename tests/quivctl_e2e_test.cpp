@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "AgentTestSupport.hpp"
 #include "PlatformTestSupport.hpp"
 #include "SignalListener.hpp"
 #include "cli/CLITexts.hpp"
@@ -47,36 +48,21 @@ const fs::path responderProgram = buildPrograms / "quiv_test_responder";
 using Outcome = testing::ProcessResult;
 using testing::ChildProcess;
 
-// A temporary root holding bin/ (a copy of quivctl with the string bundle beside it),
-// home/ and an empty runtime directory (so no session bus is found unless a test names
-// one). Every program a test starts gets the same small environment.
-class Sandbox {
+// The tests' sandbox (a temporary root holding home/ and an empty runtime directory, so no
+// session bus is found unless a test names one) with bin/: a copy of quivctl with the
+// string bundle beside it and no Quiv.app, so that the responder answers. Every program a
+// test starts gets the same small environment.
+class Sandbox : public testing::AgentSandbox {
  public:
-  explicit Sandbox(const std::string& language = "fr_FR.UTF-8") {
+  explicit Sandbox(const std::string& language = "fr_FR.UTF-8") : AgentSandbox(language) {
     fs::create_directories(bin());
-    fs::create_directories(home());
-    fs::create_directories(root_.path() / "runtime");
     fs::copy_file(buildPrograms / "quivctl", bin() / "quivctl");
     fs::create_directory_symlink(buildPrograms / "Quiv_QuivCore.bundle", bin() / "Quiv_QuivCore.bundle");
-    environment_ = {{"HOME", home().string()},
-                    {"LANG", language},
-                    {"PATH", "/usr/bin:/bin"},
-                    {"XDG_RUNTIME_DIR", (root_.path() / "runtime").string()}};
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-      if (const char* value = std::getenv(name)) environment_[name] = value;
   }
 
-  void setEnvironment(const std::string& name, const std::string& value) { environment_[name] = value; }
-
-  [[nodiscard]] fs::path root() const { return root_.path(); }
-  [[nodiscard]] fs::path bin() const { return root_.path() / "bin"; }
-  [[nodiscard]] fs::path home() const { return root_.path() / "home"; }
-  [[nodiscard]] fs::path supportDirectory() const {
-    auto data = environment_.find("XDG_DATA_HOME");
-    return (data != environment_.end() ? fs::path(data->second) : home() / ".local/share") / "Quiv";
-  }
-  [[nodiscard]] fs::path requests() const { return supportDirectory() / "Commands/Requests"; }
-  [[nodiscard]] fs::path responses() const { return supportDirectory() / "Commands/Responses"; }
+  [[nodiscard]] fs::path root() const { return outside(); }
+  [[nodiscard]] fs::path bin() const { return root() / "bin"; }
+  [[nodiscard]] fs::path supportDirectory() const { return support(); }
 
   [[nodiscard]] std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments) const {
     return std::make_unique<ChildProcess>(bin() / "quivctl", arguments, environment());
@@ -87,16 +73,6 @@ class Sandbox {
   [[nodiscard]] std::unique_ptr<ChildProcess> startResponder(const std::vector<std::string>& arguments) const {
     return std::make_unique<ChildProcess>(responderProgram, arguments, environment(), false);
   }
-
- private:
-  [[nodiscard]] std::vector<std::string> environment() const {
-    std::vector<std::string> result;
-    for (const auto& [name, value] : environment_) result.push_back(name + "=" + value);
-    return result;
-  }
-
-  testing::TemporaryDirectory root_;
-  std::map<std::string, std::string> environment_;
 };
 
 // The names in a directory, sorted; none when it does not exist.
