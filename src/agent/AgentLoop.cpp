@@ -96,9 +96,9 @@ std::string AgentLoop::run(AgentBus& bus, std::chrono::seconds idleTimeout) {
   if (!bus.listen(platform::notificationSignal(CommandsChangedNotification)) && bus.claim() == AgentBus::Claim::owned)
     log_.write("cannot subscribe to the wake-up signal; watching the requests directory only");
 
-  keepHouse(Clock::now());
   auto lastRequest = Clock::now();
   if (answerWaiting() > 0) lastRequest = Clock::now();
+  keepHouse(Clock::now());  // after the first answers: a backup may take a moment
   auto nextRescan = Clock::now() + rescanInterval;
 
   for (;;) {
@@ -175,37 +175,44 @@ Answer AgentLoop::respond(const PendingRequest& request, const RequestContents& 
 
 bool AgentLoop::deliver(const PendingRequest& request, const Answer& answer) {
   std::string response = answer.response;
-  for (int attempt = 0;; ++attempt) {
+  bool shortened = false;
+  bool directoriesMade = false;
+  for (;;) {
     try {
       queue_.answer(request, response);
       return true;
     } catch (const FileSystemError& error) {
-      if (attempt == 2) {
-        // The request stays; a later scan answers it (from the store's record, if applied).
-        log_.write("cannot answer " + request.fileName + ": " + error.errorDescription());
-        return false;
-      }
       if (isNoSpace(error.code())) {
         // The reserve makes room for the answer. An answer the store does not keep may
         // give way to a short one that says why; a recorded one is given as it is.
         if (keeper_.releaseReserve()) {
-          log_.write("the disk is full; the reserve is given up and changes are refused");
-        } else if (!answer.recorded) {
+          log_.write("the disk is full; a piece of the reserve is given up for an answer");
+          continue;
+        }
+        if (!answer.recorded && !shortened) {
+          shortened = true;
           response = CommandProcessor::refusal(
               answer.id, QuivStrings::format(texts::diskFullNoAnswer, {queue_.responsesDirectory().string()}));
+          continue;
+        }
+      } else if (!directoriesMade) {
+        // The directories may have been removed under the agent: made again for one more try.
+        directoriesMade = true;
+        try {
+          QuivPaths::prepareDirectories();
+        } catch (const QuivError&) {
         }
         continue;
       }
-      // The directories may have been removed under the agent: made again for one more try.
-      try {
-        QuivPaths::prepareDirectories();
-      } catch (const QuivError&) {
-      }
+      // The request stays; a later scan answers it (from the store's record, if applied).
+      log_.write("cannot answer " + request.fileName + ": " + error.errorDescription());
+      return false;
     }
   }
 }
 
 void AgentLoop::keepHouse(Clock::time_point now) {
+  if (displaced()) return;  // the files at the paths are another agent's now
   keeper_.refresh();
   TaskStore* store = keeper_.store();
   const bool sweepDue = !lastSweep_ || now - *lastSweep_ >= sweepInterval;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -53,31 +54,29 @@ void renameOrThrow(const fs::path& from, const fs::path& to) {
 // the integrity check, and have a schema no newer than ours with the tasks in it.
 std::optional<std::string> unusableBecause(const fs::path& file) {
   sqlite3* db = nullptr;
-  int result = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
-  std::optional<std::string> problem;
+  int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closing(db, sqlite3_close);
+  if (opened != SQLITE_OK) return db ? sqlite3_errmsg(db) : sqlite3_errstr(opened);
+  // The first column of the first row, or nothing (SQLite's message in `error`).
+  std::string error;
   auto single = [&](const char* sql) -> std::optional<std::string> {
     sqlite3_stmt* statement = nullptr;
     std::optional<std::string> value;
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
       value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    if (!value) problem = sqlite3_errmsg(db);
+    if (!value) error = sqlite3_errmsg(db);
     sqlite3_finalize(statement);
     return value;
   };
-  if (result != SQLITE_OK) {
-    problem = db ? sqlite3_errmsg(db) : sqlite3_errstr(result);
-  } else if (auto check = single("PRAGMA quick_check(1)"); check && *check != "ok") {
-    problem = *check;
-  } else if (auto version = single("PRAGMA user_version"); version && std::stoll(*version) > TaskStore::schemaVersion) {
-    problem = "its schema version " + *version + " is newer than this program's " +
-              std::to_string(TaskStore::schemaVersion);
-  } else if (version && std::stoll(*version) < 1) {
-    problem = "it holds no task store";
-  } else if (!problem) {
-    single("SELECT count(*) FROM tasks");
-  }
-  sqlite3_close(db);
-  return problem;
+  auto check = single("PRAGMA quick_check(1)");
+  if (!check) return error;
+  if (*check != "ok") return *check;
+  auto version = single("PRAGMA user_version");
+  if (!version) return error;
+  if (std::stoll(*version) > TaskStore::schemaVersion)
+    return "its schema version " + *version + " is newer than this program's " + std::to_string(TaskStore::schemaVersion);
+  if (!single("SELECT count(*) FROM tasks")) return error;
+  return std::nullopt;
 }
 
 }  // namespace

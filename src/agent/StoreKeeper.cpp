@@ -124,7 +124,7 @@ void StoreKeeper::closeBecause(std::string problem) {
 
 void StoreKeeper::noteFailure(const TaskStoreError& error) {
   if (isDiskFull(error)) {
-    if (releaseReserve()) log_.write("the disk is full; the reserve is given up and changes are refused");
+    if (releaseReserve()) log_.write("the disk is full; changes are refused and a piece of the reserve is given up");
     return;
   }
   if (!store_ || !callsForCheck(error)) return;
