@@ -337,6 +337,18 @@ TEST_F(AgentFaultsTest, StopSignalsOnlyTheProcessThatHoldsTheLock) {
   waitpid(bystander, nullptr, 0);
 }
 
+TEST_F(AgentFaultsTest, NoSecondAgentIsStartedWhileOneHoldsTheLock) {
+  ASSERT_EQ(sandbox_.quivctl({"list"}).exitCode, 0);
+  const auto agent = sandbox_.runningAgent();
+
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(sandbox_.quivctl({"add", "一个代理-" + std::to_string(i)}).exitCode, 0);
+    // A second start would wait a second for the lock before it left.
+    EXPECT_EQ(sandbox_.agentCount(), 1u) << i;
+  }
+  EXPECT_EQ(sandbox_.runningAgent(), agent);
+}
+
 TEST_F(AgentFaultsTest, EveryRunRightAfterAKillIsAnswered) {
   ASSERT_EQ(sandbox_.quivctl({"add", "开始"}).exitCode, 0);
   const int runs = 20;

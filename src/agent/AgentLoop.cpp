@@ -236,8 +236,8 @@ void AgentLoop::keepHouse(Clock::time_point now) {
   if (!lastBackupCheck_ || now - *lastBackupCheck_ >= backupCheckInterval) {
     lastBackupCheck_ = now;
     try {
-      if (auto made = StoreBackups::makeIfDue(*store, keeper_.storeFile().parent_path(), PointInTime::now()))
-        log_.write("backed up the task store to " + made->string());
+      // Only a failure is logged: the backups speak for themselves.
+      StoreBackups::makeIfDue(*store, keeper_.storeFile().parent_path(), PointInTime::now());
     } catch (const QuivError& error) {
       log_.write("cannot back up the task store: " + error.errorDescription());
     }
