@@ -148,16 +148,16 @@ void restoreBackup(const std::filesystem::path& file) {
                     "\n");
 }
 
-// Stops the agent that holds the lock, as the kernel says, not whatever process the lock
-// file names: after a SIGKILL that number may belong to another process by now. The
-// process is pinned with a pidfd before it is checked once more and signalled, so that a
-// number reused in between is never signalled either.
 // Debian 12's <sys/pidfd.h> declares these without C linkage, so they are called directly.
 int openProcess(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 int signalProcess(int process, int signal) {
   return static_cast<int>(syscall(SYS_pidfd_send_signal, process, signal, nullptr, 0));
 }
 
+// Stops the agent that holds the lock, as the kernel says, not whatever process the lock
+// file names: after a SIGKILL that number may belong to another process by now. The
+// process is pinned with a pidfd before it is checked once more and signalled, so that a
+// number reused in between is never signalled either.
 int stopAgent() {
   constexpr int waitMilliseconds = 10000;
   const auto lockFile = AgentFiles::lockFile();

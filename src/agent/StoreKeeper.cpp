@@ -29,6 +29,15 @@ bool mayPass(const TaskStoreError& error) {
          code == SQLITE_NOMEM;
 }
 
+// The quick check's findings, or the failure of the check itself; nothing when sound.
+std::optional<std::string> damageOf(TaskStore& store) {
+  try {
+    return store.damage();
+  } catch (const TaskStoreError& error) {
+    return error.message();
+  }
+}
+
 }  // namespace
 
 std::string storeProblemText(const TaskStoreError& error, const std::filesystem::path& store) {
@@ -101,7 +110,7 @@ void StoreKeeper::open() {
     return closeBecause(QuivStrings::format(texts::storeEmptied, {path}));
   try {
     auto store = std::make_unique<TaskStore>(storeFile_);
-    if (auto damage = store->damage()) {
+    if (auto damage = damageOf(*store)) {
       store->leaveFileAsIs();
       return closeBecause(QuivStrings::format(texts::storeDamaged, {path, *damage}));
     }
@@ -128,12 +137,7 @@ void StoreKeeper::noteFailure(const TaskStoreError& error) {
     return;
   }
   if (!store_ || !callsForCheck(error)) return;
-  std::optional<std::string> damage;
-  try {
-    damage = store_->damage();
-  } catch (const TaskStoreError& checkError) {
-    damage = checkError.message();
-  }
+  auto damage = damageOf(*store_);
   if (!damage) return;
   store_->leaveFileAsIs();
   closeBecause(QuivStrings::format(texts::storeDamaged, {storeFile_.string(), *damage}));
