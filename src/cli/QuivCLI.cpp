@@ -29,6 +29,7 @@ namespace {
 constexpr std::size_t maximumRequestBytes = 65536;
 constexpr std::chrono::milliseconds responseDeadline{12000};
 constexpr std::chrono::milliseconds pollInterval{100};
+constexpr std::chrono::milliseconds relaunchInterval{200};
 
 // Writes every byte to a descriptor; a failure (a closed pipe, say) leaves the rest unwritten.
 void writeAll(int descriptor, std::string_view bytes) {
@@ -52,12 +53,20 @@ int fail(std::string_view description) {
 }
 
 // Polls for the response every 0.1 s until the deadline, waking early when a file is
-// moved into the responses directory.
+// moved into the responses directory. Every relaunchInterval it starts the application
+// again if it no longer runs: one that died (killed, say) with the request in hand, or
+// was still dying when this run began, leaves the request to the next one.
 std::optional<std::string> awaitResponse(const std::filesystem::path& responseFile) {
   platform::DirectoryWatch watch(responseFile.parent_path());
-  auto deadline = std::chrono::steady_clock::now() + responseDeadline;
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + responseDeadline;
+  auto nextRelaunch = start + relaunchInterval;
   while (std::chrono::steady_clock::now() < deadline) {
     if (auto bytes = readResponseFile(responseFile, maximumResponseBytes)) return bytes;
+    if (std::chrono::steady_clock::now() >= nextRelaunch) {
+      nextRelaunch += relaunchInterval;
+      launchIfNeeded();  // a new start answers what waits without being woken
+    }
     watch.wait(std::min<std::chrono::nanoseconds>(pollInterval, deadline - std::chrono::steady_clock::now()));
   }
   return std::nullopt;
