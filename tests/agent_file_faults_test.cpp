@@ -8,14 +8,17 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "PlatformTestSupport.hpp"
 #include "agent/AgentLog.hpp"
 #include "agent/AgentLoop.hpp"
-#include "agent/CommandProcessor.hpp"
+#include "agent/DiskReserve.hpp"
+#include "agent/InstanceLock.hpp"
 #include "agent/RequestQueue.hpp"
+#include "agent/StoreKeeper.hpp"
 #include "agent/TaskStore.hpp"
 #include "core/CommandFiles.hpp"
 #include "platform/SystemCalls.hpp"
@@ -59,14 +62,18 @@ class AgentFileFaultsTest : public ::testing::Test {
     return name;
   }
 
+  [[nodiscard]] std::vector<StoredTask> tasks() { return keeper_.store()->allTasks(); }
+
   platform::ScopedSystemCalls restore_;
   testing::ScopedEnvironment environment_;
   testing::TemporaryDirectory directory_;
-  TaskStore store_{directory_.path() / "Tasks.sqlite"};
-  const RequestQueue queue_{requests(), responses()};
-  CommandProcessor processor_{store_};
   const AgentLog log_{directory_.path() / "Agent.log"};
-  AgentLoop loop_{queue_, processor_, store_, log_};
+  StoreKeeper keeper_{directory_.path() / "Tasks.sqlite",
+                      DiskReserve(directory_.path() / "Agent.reserve", DiskReserve::defaultBytes), log_};
+  const RequestQueue queue_{requests(), responses()};
+  const std::filesystem::path lockFile_ = directory_.path() / "Agent.lock";
+  std::optional<InstanceLock> lock_ = InstanceLock::acquire(lockFile_);
+  AgentLoop loop_{queue_, keeper_, lock_.value(), lockFile_, log_};
 };
 
 TEST_F(AgentFileFaultsTest, AFullDiskWhileTheResponseIsWrittenLeavesTheRequestForLater) {
@@ -90,7 +97,7 @@ TEST_F(AgentFileFaultsTest, AFullDiskWhileTheResponseIsWrittenLeavesTheRequestFo
   EXPECT_TRUE(response.ok());
   ASSERT_EQ(response.tasks().size(), 1U);
   EXPECT_EQ(response.tasks()[0].title(), "买菜");
-  EXPECT_EQ(store_.allTasks().size(), 1U);  // applied once, answered from its record the second time
+  EXPECT_EQ(tasks().size(), 1U);  // applied once, answered from its record the second time
 }
 
 TEST_F(AgentFileFaultsTest, AnIOErrorWhileARequestIsReadLeavesItAloneUntilItReads) {
@@ -104,7 +111,7 @@ TEST_F(AgentFileFaultsTest, AnIOErrorWhileARequestIsReadLeavesItAloneUntilItRead
   EXPECT_EQ(loop_.answerWaiting(), 0U);  // still failing: not logged again
   EXPECT_TRUE(entries(responses()).empty());
   EXPECT_EQ(entries(requests()), std::vector<std::string>{name});
-  EXPECT_TRUE(store_.allTasks().empty());
+  EXPECT_TRUE(tasks().empty());
   auto logged = testing::readFile(directory_.path() / "Agent.log");
   const std::string line = "left alone " + name + ": Input/output error";
   auto first = logged.find(line);
@@ -114,8 +121,8 @@ TEST_F(AgentFileFaultsTest, AnIOErrorWhileARequestIsReadLeavesItAloneUntilItRead
   systemCalls() = platform::realSystemCalls();
   EXPECT_EQ(loop_.answerWaiting(), 1U);
   EXPECT_TRUE(QuivCommand::decodeResponse(testing::readFile(responses() / name)).ok());
-  ASSERT_EQ(store_.allTasks().size(), 1U);
-  EXPECT_EQ(store_.allTasks()[0].title, "读书");
+  ASSERT_EQ(tasks().size(), 1U);
+  EXPECT_EQ(tasks()[0].title, "读书");
 }
 
 }  // namespace

@@ -225,8 +225,9 @@ TEST(QuivctlE2ETest, WithoutAnAnswerTheRequestIsWithdrawnAfterTwelveSeconds) {
   auto quivctl = sandbox.start({"list", "--all"});
   std::string name;
   EXPECT_TRUE(testing::eventually([&] {
-    auto names = fileNames(sandbox.requests());
-    if (!names.empty()) name = names.front();
+    // The request under its own name, not the temporary name of its write in progress.
+    for (const auto& found : fileNames(sandbox.requests()))
+      if (!found.starts_with(".")) name = found;
     return !name.empty();
   }));
   auto outcome = quivctl->finish();

@@ -37,15 +37,24 @@ namespace QuivClient {
 namespace {
 
 constexpr std::chrono::milliseconds pollInterval{100};
+constexpr std::chrono::milliseconds relaunchInterval{200};
 
 // Polls for the response every 0.1 s until the deadline, waking early when a file is
-// moved into the responses directory.
+// moved into the responses directory. Every relaunchInterval it starts the application
+// again if it no longer runs: one that died (killed, say) with the request in hand, or
+// was still dying when this exchange began, leaves the request to the next one.
 std::optional<std::string> awaitResponse(const std::filesystem::path& responseFile) {
   platform::DirectoryWatch watch(responseFile.parent_path());
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                         std::chrono::duration<double>(responseTimeout));
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(responseTimeout));
+  auto nextRelaunch = start + relaunchInterval;
   while (std::chrono::steady_clock::now() < deadline) {
     if (auto bytes = readResponseFile(responseFile, maximumResponseBytes)) return bytes;
+    if (std::chrono::steady_clock::now() >= nextRelaunch) {
+      nextRelaunch += relaunchInterval;
+      Launcher::launchIfNeeded();  // a new start answers what waits without being woken
+    }
     watch.wait(std::min<std::chrono::nanoseconds>(pollInterval, deadline - std::chrono::steady_clock::now()));
   }
   return std::nullopt;
