@@ -1,12 +1,11 @@
-// TextCatalog: every user-facing text of the library in one place (quivctl's own texts
-// are in src/cli/CLITexts.hpp, the desktop agent's in src/agent/AgentTexts.hpp, and the
-// same check covers all three).
+// TextCatalog: every user-facing text of the library in one place. (quivctl and the
+// desktop agent keep their own texts in catalogs of the same form beside their code; the
+// string tables and the English-coverage check are shared by all three.)
 //
-// Each constant is the key under which QuivStrings looks the text up, and (except for
-// the help text, whose key is symbolic) also the built-in Simplified Chinese text shown
-// when no string table translates it. Code asks for texts through these names, so a
-// reader sees here every message the product can show, and a test checks that each has
-// an entry in the English table.
+// Each constant is the key under which QuivStrings looks the text up, and also the
+// built-in Simplified Chinese text shown when no string table translates it. Code asks
+// for texts through these names, so a reader sees here every message the library can
+// show, and a test checks that each has an entry in the English table.
 #pragma once
 
 #include "quiv/Config.hpp"
