@@ -53,9 +53,21 @@ struct QUIV_EXPORT FocusPreferences {
   static constexpr std::int64_t maximumLongBreakMinutes = 120;
   static constexpr std::int64_t maximumLongBreakInterval = 12;
 
-  // Stores the arguments clamped to their bounds; without arguments, the defaults.
-  explicit FocusPreferences(std::int64_t focus = 25, std::int64_t shortBreak = 5, std::int64_t longBreak = 15,
-                            std::int64_t interval = 4);
+  // The four numbers by name, so that they cannot trade places; one left out keeps its
+  // default.
+  struct Minutes {
+    std::int64_t focus = 25;
+    std::int64_t shortBreak = 5;
+    std::int64_t longBreak = 15;
+    std::int64_t interval = 4;  // finished focus phases per long break
+  };
+
+  // The defaults.
+  FocusPreferences();
+  // Stores the numbers clamped to their bounds (a constructor rather than an aggregate, so
+  // that nothing out of bounds is ever stored):
+  //   quiv::FocusPreferences({.focus = 50, .interval = 3})
+  explicit FocusPreferences(Minutes minutes);
 
   // A copy with every field clamped to its bounds.
   [[nodiscard]] FocusPreferences normalized() const;
