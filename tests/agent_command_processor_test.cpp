@@ -47,7 +47,7 @@ TEST_F(CommandProcessorTest, WhatCannotBeReadAsACommandIsAnsweredUnderTheFileNam
   struct Case {
     const char* name;
     RequestContents contents;
-    std::string message;
+    std::string_view message;
   };
   const Case cases[] = {
       {"not JSON", {Kind::bytes, "{ nope"}, "命令格式不正确（JSON 结构无效）。"},
