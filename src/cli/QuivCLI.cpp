@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -29,7 +30,7 @@ constexpr std::size_t maximumRequestBytes = 65536;
 constexpr std::chrono::milliseconds responseDeadline{12000};
 constexpr std::chrono::milliseconds pollInterval{100};
 
-// Writes every byte to a descriptor; a failure (a closed pipe, say) leaves the rest unwritten.
+// Writes every byte to a descriptor; a failure leaves the rest unwritten.
 void writeAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
@@ -37,6 +38,27 @@ void writeAll(int descriptor, std::string_view bytes) {
     if (written <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+[[noreturn]] void throwOutputFailed(int code) {
+  throw CLIError(QuivStrings::format(texts::outputFailed, {std::strerror(code)}));
+}
+
+// Writes all of `text` to standard output and closes it, so that an error the system
+// reports only at close is seen too. Throws CLIError when any part fails (a full disk, an
+// I/O error, no standard output at all): then nothing printed can be trusted. A reader
+// that went away raises SIGPIPE, which ends quivctl silently unless the caller ignores
+// it; then the EPIPE is such a failure.
+void printResult(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) throwOutputFailed(errno);
+    if (written == 0) throwOutputFailed(EIO);
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  // After an EINTR the descriptor is closed all the same (Linux), and nothing was lost.
+  if (::close(STDOUT_FILENO) != 0 && errno != EINTR) throwOutputFailed(errno);
 }
 
 int fail(std::string_view description) {
@@ -104,7 +126,7 @@ int send(const std::vector<std::string>& arguments) {
   QuivCommandResponse response = QuivCommand::decodeResponse(*bytes);
   if (response.id() != command.id()) throw CLIError(QuivStrings::text(texts::mismatchedResponse));
 
-  writeAll(STDOUT_FILENO, *bytes + "\n");
+  printResult(*bytes + "\n");
   return response.ok() ? 0 : 2;
 }
 
@@ -121,11 +143,11 @@ std::string helpText() { return QuivStrings::text(texts::cliHelpKey, texts::cliH
 int main(const std::vector<std::string>& processArguments) {
   std::vector<std::string> arguments(processArguments.begin() + (processArguments.empty() ? 0 : 1),
                                      processArguments.end());
-  if (isHelpRequest(arguments)) {
-    writeAll(STDOUT_FILENO, helpText() + "\n");
-    return 0;
-  }
   try {
+    if (isHelpRequest(arguments)) {
+      printResult(helpText() + "\n");
+      return 0;
+    }
     return send(arguments);
   } catch (const QuivError& error) {
     return fail(error.errorDescription());
