@@ -40,6 +40,19 @@ void writeAll(int descriptor, std::string_view bytes) {
   }
 }
 
+// A standard output or error that the caller closed keeps its number, held by /dev/null
+// opened for reading: writes to it fail with EBADF as before, and no file that quivctl
+// opens later can take the number and receive what was meant for the caller.
+void holdClosedOutputDescriptors() {
+  for (int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    int held = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (held < 0 || held == descriptor) continue;
+    ::dup3(held, descriptor, O_CLOEXEC);
+    ::close(held);
+  }
+}
+
 [[noreturn]] void throwOutputFailed(int code) {
   throw CLIError(QuivStrings::format(texts::outputFailed, {std::strerror(code)}));
 }
@@ -141,6 +154,7 @@ bool isHelpRequest(const std::vector<std::string>& arguments) {
 std::string helpText() { return QuivStrings::text(texts::cliHelpKey, texts::cliHelpFallback); }
 
 int main(const std::vector<std::string>& processArguments) {
+  holdClosedOutputDescriptors();
   std::vector<std::string> arguments(processArguments.begin() + (processArguments.empty() ? 0 : 1),
                                      processArguments.end());
   try {
