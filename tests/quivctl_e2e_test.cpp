@@ -479,9 +479,10 @@ TEST(QuivctlE2ETest, OnlyARegularFileOfAtMost256MiBIsReadAsTheResponse) {
     Sandbox sandbox;
     auto quivctl = sandbox.start({"list"});
     std::string name;
+    // The request under its own name, not the temporary ".quiv-command-…" it is written as.
     ASSERT_TRUE(testing::eventually([&] {
-      auto names = fileNames(sandbox.requests());
-      if (!names.empty()) name = names.front();
+      for (const auto& entry : fileNames(sandbox.requests()))
+        if (!entry.starts_with(".")) name = entry;
       return !name.empty();
     }));
     // Made aside and moved into place, as the application moves its responses.
