@@ -251,6 +251,18 @@ std::vector<std::string> fileNames(const fs::path& directory) {
   return names;
 }
 
+// The name of the request that a running quivctl has written, once it stands under that
+// name rather than the temporary ".quiv-command-…" it is written as; empty if it never does.
+std::string writtenRequestName(const Sandbox& sandbox) {
+  std::string name;
+  (void)testing::eventually([&] {
+    for (const auto& entry : fileNames(sandbox.requests()))
+      if (!entry.starts_with(".")) name = entry;
+    return !name.empty();
+  });
+  return name;
+}
+
 // Everything below a directory, as paths relative to it.
 std::vector<std::string> everythingUnder(const fs::path& directory) {
   std::vector<std::string> paths;
@@ -430,12 +442,8 @@ TEST(QuivctlE2ETest, WithoutAnAnswerTheRequestIsWithdrawnAfterTwelveSeconds) {
   Sandbox sandbox;
   auto responder = sandbox.startResponder({"--answer", "none", "--once"});
   auto quivctl = sandbox.start({"list", "--all"});
-  std::string name;
-  EXPECT_TRUE(testing::eventually([&] {
-    auto names = fileNames(sandbox.requests());
-    if (!names.empty()) name = names.front();
-    return !name.empty();
-  }));
+  const std::string name = writtenRequestName(sandbox);
+  EXPECT_NE(name, "");
   auto outcome = quivctl->wait();
 
   EXPECT_EQ(outcome.exitCode, 1);
@@ -478,13 +486,8 @@ TEST(QuivctlE2ETest, OnlyARegularFileOfAtMost256MiBIsReadAsTheResponse) {
     SCOPED_TRACE(c.name);
     Sandbox sandbox;
     auto quivctl = sandbox.start({"list"});
-    std::string name;
-    // The request under its own name, not the temporary ".quiv-command-…" it is written as.
-    ASSERT_TRUE(testing::eventually([&] {
-      for (const auto& entry : fileNames(sandbox.requests()))
-        if (!entry.starts_with(".")) name = entry;
-      return !name.empty();
-    }));
+    const std::string name = writtenRequestName(sandbox);
+    ASSERT_NE(name, "");
     // Made aside and moved into place, as the application moves its responses.
     const fs::path aside = sandbox.responses().parent_path() / ("aside-" + name);
     c.arrange(aside);
