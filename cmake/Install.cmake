@@ -3,9 +3,10 @@
 # headers, a CMake package (find_package(QuivCore) gives QuivCore::QuivCore), a pkg-config
 # file, the manual page and the shell completions of quivctl.
 #
-# Files without a component belong to the programs' package; the library's development
-# files (headers, the link-time name of the shared library, the archive, the CMake and
-# pkg-config files) form the component "dev".
+# Files without a component belong to the programs' package; the shared library itself
+# forms the component "library", its development files (headers, the link-time name of the
+# shared library, the archive, the CMake and pkg-config files, the consumer example) the
+# component "dev". cmake/Packaging.cmake makes one Debian package of each.
 include(CMakePackageConfigHelpers)
 
 # The two installed libraries are linked from the objects of the tree's own QuivCore, so
@@ -25,7 +26,7 @@ target_compile_features(QuivCoreStatic INTERFACE cxx_std_20)
 set_target_properties(QuivCoreStatic PROPERTIES OUTPUT_NAME quivcore EXPORT_NAME QuivCoreStatic)
 
 install(TARGETS QuivCoreShared QuivCoreStatic EXPORT QuivCoreTargets
-  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" NAMELINK_COMPONENT dev
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT library NAMELINK_COMPONENT dev
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT dev
   INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/quiv" "${CMAKE_BINARY_DIR}/generated/quiv"
@@ -59,3 +60,7 @@ install(FILES completions/quivctl.bash DESTINATION "${CMAKE_INSTALL_DATADIR}/bas
   RENAME quivctl)
 install(FILES completions/_quivctl DESTINATION "${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions")
 install(FILES completions/quivctl.fish DESTINATION "${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d")
+
+# The consumer example, for the development package's documentation.
+install(DIRECTORY examples/consumer DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/libquivcore-dev/examples"
+  COMPONENT dev)

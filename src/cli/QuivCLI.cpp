@@ -1,10 +1,12 @@
 #include "cli/QuivCLI.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -31,7 +33,7 @@ constexpr std::chrono::milliseconds responseDeadline{12000};
 constexpr std::chrono::milliseconds pollInterval{100};
 constexpr std::chrono::milliseconds relaunchInterval{200};
 
-// Writes every byte to a descriptor; a failure (a closed pipe, say) leaves the rest unwritten.
+// Writes every byte to a descriptor; a failure leaves the rest unwritten.
 void writeAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
@@ -39,6 +41,40 @@ void writeAll(int descriptor, std::string_view bytes) {
     if (written <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+// A standard output or error that the caller closed keeps its number, held by /dev/null
+// opened for reading: writes to it fail with EBADF as before, and no file that quivctl
+// opens later can take the number and receive what was meant for the caller.
+void holdClosedOutputDescriptors() {
+  for (int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    int held = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (held < 0 || held == descriptor) continue;
+    ::dup3(held, descriptor, O_CLOEXEC);
+    ::close(held);
+  }
+}
+
+[[noreturn]] void throwOutputFailed(int code) {
+  throw CLIError(QuivStrings::format(texts::outputFailed, {std::strerror(code)}));
+}
+
+// Writes all of `text` to standard output and closes it, so that an error the system
+// reports only at close is seen too. Throws CLIError when any part fails (a full disk, an
+// I/O error, no standard output at all): then nothing printed can be trusted. A reader
+// that went away raises SIGPIPE, which ends quivctl silently unless the caller ignores
+// it; then the EPIPE is such a failure.
+void printResult(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) throwOutputFailed(errno);
+    if (written == 0) throwOutputFailed(EIO);
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  // After an EINTR the descriptor is closed all the same (Linux), and nothing was lost.
+  if (::close(STDOUT_FILENO) != 0 && errno != EINTR) throwOutputFailed(errno);
 }
 
 // The failure as one line of UTF-8: text echoed from the arguments or the system (an
@@ -97,7 +133,7 @@ int send(const std::vector<std::string>& arguments) {
   QuivCommandResponse response = QuivCommand::decodeResponse(*bytes);
   if (response.id() != command.id()) throw CLIError(QuivStrings::text(texts::mismatchedResponse));
 
-  writeAll(STDOUT_FILENO, *bytes + "\n");
+  printResult(*bytes + "\n");
   return response.ok() ? 0 : 2;
 }
 
@@ -112,13 +148,14 @@ bool isHelpRequest(const std::vector<std::string>& arguments) {
 std::string helpText() { return QuivStrings::text(texts::cliHelpKey, texts::cliHelpFallback); }
 
 int main(const std::vector<std::string>& processArguments) {
+  holdClosedOutputDescriptors();
   std::vector<std::string> arguments(processArguments.begin() + (processArguments.empty() ? 0 : 1),
                                      processArguments.end());
-  if (isHelpRequest(arguments)) {
-    writeAll(STDOUT_FILENO, helpText() + "\n");
-    return 0;
-  }
   try {
+    if (isHelpRequest(arguments)) {
+      printResult(helpText() + "\n");
+      return 0;
+    }
     return send(arguments);
   } catch (const QuivError& error) {
     return fail(error.errorDescription());
