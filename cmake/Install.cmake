@@ -3,16 +3,17 @@
 # headers, a CMake package (find_package(QuivCore) gives QuivCore::QuivCore), a pkg-config
 # file, the manual page and the shell completions of quivctl.
 #
-# Files without a component belong to the programs' package; the library's development
-# files (headers, the link-time name of the shared library, the archive, the CMake and
-# pkg-config files) form the component "dev".
+# Files without a component belong to the programs' package; the shared library itself
+# forms the component "library", its development files (headers, the link-time name of the
+# shared library, the archive, the CMake and pkg-config files, the consumer example) the
+# component "dev". cmake/Packaging.cmake makes one Debian package of each.
 include(CMakePackageConfigHelpers)
 
 # The shared library is made of the objects of the tree's QuivCore archive
 # (src/CMakeLists.txt), which is installed too, and links what the archive names: every
-# source is compiled once and the link list is written once. The version script keeps the dynamic symbol table to the quiv namespace (the
-# standard library's template instances stay inside); hidden visibility has already kept
-# it to what the public headers export.
+# source is compiled once and the link list is written once. The version script keeps the
+# dynamic symbol table to the quiv namespace (the standard library's template instances
+# stay inside); hidden visibility has already kept it to what the public headers export.
 add_library(QuivCoreShared SHARED $<TARGET_OBJECTS:QuivCore>)
 target_link_libraries(QuivCoreShared PRIVATE "$<TARGET_GENEX_EVAL:QuivCore,$<TARGET_PROPERTY:QuivCore,LINK_LIBRARIES>>")
 target_link_options(QuivCoreShared PRIVATE "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/quivcore.map")
@@ -24,7 +25,7 @@ set_target_properties(QuivCoreShared PROPERTIES
   VERSION "${PROJECT_VERSION}" SOVERSION "${PROJECT_VERSION_MAJOR}")
 
 install(TARGETS QuivCoreShared QuivCore EXPORT QuivCoreTargets
-  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" NAMELINK_COMPONENT dev
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT library NAMELINK_COMPONENT dev
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT dev
   INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/quiv" "${CMAKE_BINARY_DIR}/generated/quiv"
@@ -58,3 +59,7 @@ install(FILES completions/quivctl.bash DESTINATION "${CMAKE_INSTALL_DATADIR}/bas
   RENAME quivctl)
 install(FILES completions/_quivctl DESTINATION "${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions")
 install(FILES completions/quivctl.fish DESTINATION "${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d")
+
+# The consumer example, for the development package's documentation.
+install(DIRECTORY examples/consumer DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/libquivcore-dev/examples"
+  COMPONENT dev)

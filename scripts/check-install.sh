@@ -8,11 +8,12 @@
 #   3. builds examples/consumer against the staged CMake package (shared and static) and
 #      against the staged pkg-config file, and runs the programs;
 #   4. checks the manual page for warnings;
-#   5. builds the .deb packages with CPack and checks their fields and contents;
+#   5. builds the .deb packages with CPack, checks their fields and contents, and runs
+#      lintian on each, which must find no error;
 #   6. runs the staged quivctl end to end against the staged desktop agent in a throwaway
 #      HOME: add, then list, then the consumer's list through the library's client call.
-# With --dpkg (as root) it also installs both packages on this system, runs quivctl as the
-# user nobody, and removes them again (only when neither package is installed already).
+# With --dpkg (as root) it also installs the packages on this system, runs quivctl as the
+# user nobody, and removes them again (only when none of them is installed already).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -78,7 +79,8 @@ echo "ok: no warnings"
 echo "== Debian packages"
 rm -f "$build_dir"/*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)
-runtime=$(ls "$build_dir"/quiv_*.deb) development=$(ls "$build_dir"/libquivcore-dev_*.deb)
+runtime=$(ls "$build_dir"/quiv_*.deb) library=$(ls "$build_dir"/libquivcore0_*.deb)
+development=$(ls "$build_dir"/libquivcore-dev_*.deb)
 expect_paths() {  # expect_paths DEB PATH...: each path is in the package
   local listing package=$1; shift
   listing=$(dpkg-deb -c "$package" | awk '{print $6}' | sed 's|^\./|/|; s|/$||')
@@ -87,7 +89,7 @@ expect_paths() {  # expect_paths DEB PATH...: each path is in the package
   done
 }
 multiarch=${libdir#"$stage"}
-runtime_paths=("$multiarch/libquivcore.so.0" /usr/share/man/man1/quivctl.1.gz
+runtime_paths=(/usr/share/man/man1/quivctl.1.gz /usr/share/doc/quiv/copyright /usr/share/doc/quiv/changelog.gz
   /usr/share/quiv/Quiv_QuivCore.bundle/en.lproj/Localizable.strings
   /usr/share/quiv/Quiv_QuivCore.bundle/zh-Hans.lproj/Localizable.strings
   /usr/share/bash-completion/completions/quivctl /usr/share/zsh/vendor-completions/_quivctl
@@ -95,13 +97,32 @@ runtime_paths=("$multiarch/libquivcore.so.0" /usr/share/man/man1/quivctl.1.gz
   /usr/bin/quivctl /usr/libexec/quiv/quivctl /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
   /usr/share/dbus-1/services/app.quiv.desktop.service)
 expect_paths "$runtime" "${runtime_paths[@]}"
+expect_paths "$library" "$multiarch/libquivcore.so.0" /usr/share/doc/libquivcore0/copyright \
+  /usr/share/doc/libquivcore0/changelog.gz
 expect_paths "$development" /usr/include/quiv/TodoTextRules.hpp /usr/include/quiv/BuildSettings.hpp \
   "$multiarch/libquivcore.so" "$multiarch/libquivcore.a" "$multiarch/pkgconfig/quivcore.pc" \
-  "$multiarch/cmake/QuivCore/QuivCoreConfig.cmake" "$multiarch/cmake/QuivCore/QuivCoreConfigVersion.cmake"
-dpkg-deb -f "$runtime" Depends | grep -q 'libicu' || fail "quiv depends on no ICU: $(dpkg-deb -f "$runtime" Depends)"
-dpkg-deb -f "$development" Depends | grep -q '^quiv (= ' || fail "libquivcore-dev does not depend on quiv"
-echo "ok: $(basename "$runtime"): $(dpkg-deb -f "$runtime" Depends)"
-echo "ok: $(basename "$development"): $(dpkg-deb -f "$development" Depends)"
+  "$multiarch/cmake/QuivCore/QuivCoreConfig.cmake" "$multiarch/cmake/QuivCore/QuivCoreConfigVersion.cmake" \
+  /usr/share/doc/libquivcore-dev/copyright /usr/share/doc/libquivcore-dev/changelog.gz \
+  /usr/share/doc/libquivcore-dev/examples/consumer/CMakeLists.txt /usr/share/doc/libquivcore-dev/examples/consumer/main.cpp
+dpkg-deb -f "$library" Depends | grep -q 'libicu' || fail "libquivcore0 depends on no ICU: $(dpkg-deb -f "$library" Depends)"
+for package in "$runtime" "$development"; do
+  dpkg-deb -f "$package" Depends | grep -q '^libquivcore0 (= ' || fail "$(basename "$package") does not depend on libquivcore0"
+done
+# ldconfig runs by the trigger, never from a maintainer script.
+[ "$(dpkg-deb --info "$library" triggers)" = "activate-noawait ldconfig" ] || fail "libquivcore0 has no ldconfig trigger"
+for package in "$runtime" "$library" "$development"; do
+  if dpkg-deb --ctrl-tarfile "$package" | tar -t | grep -qE '/(pre|post)(inst|rm)$'; then
+    fail "$(basename "$package") has maintainer scripts"
+  fi
+  echo "ok: $(basename "$package"): $(dpkg-deb -f "$package" Depends)"
+done
+# lintian fails the check on any error (or when it cannot run); what else it reports is
+# shown, and cmake/Packaging.cmake explains each tag that is expected.
+if ! report=$(lintian --allow-root --fail-on error "$runtime" "$library" "$development" 2>&1); then
+  fail "lintian: ${report:-exit status $?}"
+fi
+[ -z "$report" ] || printf '%s\n' "$report"
+echo "ok: lintian: $(grep -c '^W: ' <<<"$report" || true) warnings, no errors"
 
 # A run of quivctl in the throwaway home $home starts the agent $agent, which `Quiv stop`
 # stops (the process that holds that home's lock). On the way out, whatever happens, the
@@ -113,7 +134,7 @@ stop_agent() {
 }
 clean_up() {
   if [ -n "$home" ]; then stop_agent; rm -rf "$home"; home=; fi
-  if $packages_installed; then dpkg -P libquivcore-dev quiv >/dev/null; packages_installed=false; fi
+  if $packages_installed; then dpkg -P libquivcore-dev quiv libquivcore0 >/dev/null; packages_installed=false; fi
 }
 trap clean_up EXIT
 
@@ -149,12 +170,13 @@ clean_up
 [ "${1:-}" = --dpkg ] || exit 0
 echo "== dpkg -i, quivctl as nobody, dpkg -r"
 [ "$(id -u)" -eq 0 ] || fail "--dpkg needs root"
-if dpkg-query -W -f='${db:Status-Status}' quiv libquivcore-dev 2>/dev/null | grep -q installed; then
-  fail "quiv or libquivcore-dev is installed already; not touching it"
+if dpkg-query -W -f='${db:Status-Status}' quiv libquivcore0 libquivcore-dev 2>/dev/null | grep -q installed; then
+  fail "quiv, libquivcore0 or libquivcore-dev is installed already; not touching it"
 fi
 packages_installed=true
-dpkg -i "$runtime" "$development" >/dev/null
-installed=$(dpkg -L quiv libquivcore-dev)
+dpkg -i "$runtime" "$library" "$development" >/dev/null
+installed=$(dpkg -L quiv libquivcore0 libquivcore-dev)
+ldconfig -p | grep -qF libquivcore.so.0 || fail "the ldconfig trigger did not put libquivcore.so.0 in the cache"
 man -w quivctl | grep -qx /usr/share/man/man1/quivctl.1.gz || fail "man does not find quivctl(1)"
 bash -c 'source /usr/share/bash-completion/bash_completion; _completion_loader quivctl; complete -p quivctl' \
   | grep -q _quivctl || fail "bash-completion does not load the completion of quivctl"
@@ -163,8 +185,7 @@ chown nobody:nogroup "$home"
 as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin "$@"; }
 add_and_list as_nobody quivctl /usr/share/bash-completion/completions/quivctl
 stop_agent
-dpkg -r libquivcore-dev quiv >/dev/null
-dpkg -P quiv >/dev/null   # removed, quiv keeps its ldconfig scripts until purged
+dpkg -r libquivcore-dev quiv libquivcore0 >/dev/null
 packages_installed=false
 while IFS= read -r path; do
   [ -f "$path" ] || [ -L "$path" ] && fail "$path is still there after dpkg -r"

@@ -10,7 +10,8 @@ packages=(
   libsimdjson-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus-daemon
-  groff man-db file bash-completion zsh fish
+  groff man-db file bash-completion zsh fish jq
+  lintian
   taskwarrior hyperfine
   sqlite3 jq procps
 )

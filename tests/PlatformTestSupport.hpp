@@ -120,31 +120,69 @@ struct ProcessResult {
   std::chrono::duration<double> elapsed{};
 };
 
+// Where a captured child's standard output goes.
+enum class ChildOutput {
+  captured,                  // a pipe that the test reads
+  fullDevice,                // /dev/full: every write fails with ENOSPC
+  closed,                    // no descriptor 1 at all
+  readerGone,                // a pipe whose reading end is closed, SIGPIPE at its default
+  readerGoneSIGPIPEIgnored,  // the same, with SIGPIPE ignored, as some callers start programs
+};
+
 // A program started with an explicit argument list and environment and standard input on
-// /dev/null; its standard output and error go to pipes, or with `capture` false to the
-// test's own. finish() reads them to their end and waits for the exit; a child still
-// running when the object goes is killed.
+// /dev/null; its standard output and error go to pipes (standard output elsewhere when
+// `where` says so), or with `capture` false to the test's own. SIGPIPE starts at its
+// default unless `where` asks for it ignored. finish() reads the pipes to their end and
+// waits for the exit; a child still running when the object goes is killed.
 class ChildProcess {
  public:
   ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment, bool capture = true)
+               const std::vector<std::string>& environment, bool capture = true,
+               ChildOutput where = ChildOutput::captured)
       : started_(std::chrono::steady_clock::now()) {
     std::array<int, 2> out{-1, -1};
     std::array<int, 2> err{-1, -1};
     if (capture && (pipe2(out.data(), O_CLOEXEC) != 0 || pipe2(err.data(), O_CLOEXEC) != 0))
       throw std::runtime_error("pipe failed");
+    if (capture && where != ChildOutput::captured) {
+      close(out[0]);  // no reader, before the child can write
+      out[0] = -1;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (capture) {
-      posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+      if (where == ChildOutput::fullDevice) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+      } else if (where == ChildOutput::closed) {
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+      } else {
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+      }
       posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     }
+    // An ignored signal stays ignored across exec; a default one is set back explicitly.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    struct sigaction ignore {}, previous{};
+    ignore.sa_handler = SIG_IGN;
+    const bool ignorePipe = where == ChildOutput::readerGoneSIGPIPEIgnored;
+    if (ignorePipe) {
+      sigaction(SIGPIPE, &ignore, &previous);
+    } else {
+      sigaddset(&defaults, SIGPIPE);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     std::vector<std::string> argumentTexts{program.string()};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     auto argv = pointers(argumentTexts);
     auto envp = pointers(environment);
-    int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int spawned = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    if (ignorePipe) sigaction(SIGPIPE, &previous, nullptr);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (capture) {
       close(out[1]);

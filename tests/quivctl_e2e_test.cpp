@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -46,6 +47,7 @@ const fs::path buildPrograms = QUIV_BINARY_DIR "/bin";
 const fs::path responderProgram = buildPrograms / "quiv_test_responder";
 
 using Outcome = testing::ProcessResult;
+using Output = testing::ChildOutput;
 using testing::ChildProcess;
 
 // The tests' sandbox (a temporary root holding home/ and an empty runtime directory, so no
@@ -64,10 +66,13 @@ class Sandbox : public testing::AgentSandbox {
   [[nodiscard]] fs::path bin() const { return root() / "bin"; }
   [[nodiscard]] fs::path supportDirectory() const { return support(); }
 
-  [[nodiscard]] std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments) const {
-    return std::make_unique<ChildProcess>(bin() / "quivctl", arguments, environment());
+  [[nodiscard]] std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments,
+                                                    Output output = Output::captured) const {
+    return std::make_unique<ChildProcess>(bin() / "quivctl", arguments, environment(), true, output);
   }
-  [[nodiscard]] Outcome run(const std::vector<std::string>& arguments) const { return start(arguments)->finish(); }
+  [[nodiscard]] Outcome run(const std::vector<std::string>& arguments, Output output = Output::captured) const {
+    return start(arguments, output)->finish();
+  }
 
   // The responder's own failures go to the test's standard error. Killed when the object goes.
   [[nodiscard]] std::unique_ptr<ChildProcess> startResponder(const std::vector<std::string>& arguments) const {
@@ -82,6 +87,18 @@ std::vector<std::string> fileNames(const fs::path& directory) {
   for (const auto& entry : fs::directory_iterator(directory, error)) names.push_back(entry.path().filename());
   std::ranges::sort(names);
   return names;
+}
+
+// The name of the request that a running quivctl has written, once it stands under that
+// name rather than the temporary ".quiv-command-…" it is written as; empty if it never does.
+std::string writtenRequestName(const Sandbox& sandbox) {
+  std::string name;
+  (void)testing::eventually([&] {
+    for (const auto& entry : fileNames(sandbox.requests()))
+      if (!entry.starts_with(".")) name = entry;
+    return !name.empty();
+  });
+  return name;
 }
 
 // Everything below a directory, as paths relative to it.
@@ -218,18 +235,53 @@ TEST(QuivctlE2ETest, AnswersThatArrive) {
   }
 }
 
+// A result that cannot be written to standard output is a failure: the one line on
+// standard error, exit 1, whatever the command and however the write fails.
+TEST(QuivctlE2ETest, AResultThatCannotBeWrittenIsAFailure) {
+  struct Case {
+    Output output;
+    int error;
+  };
+  const Case cases[] = {
+      {Output::fullDevice, ENOSPC},
+      {Output::closed, EBADF},
+      {Output::readerGoneSIGPIPEIgnored, EPIPE},
+  };
+  const std::vector<std::vector<std::string>> commands = {{"--help"}, {"list"}, {"add", "买牛奶"}};
+  for (const auto& c : cases) {
+    for (const auto& arguments : commands) {
+      SCOPED_TRACE(std::string(std::strerror(c.error)) + ": " + ::testing::PrintToString(arguments));
+      Sandbox sandbox;
+      std::unique_ptr<ChildProcess> responder;
+      if (arguments.front() != "--help") responder = sandbox.startResponder({"--once"});
+      auto outcome = sandbox.run(arguments, c.output);
+      EXPECT_EQ(outcome.exitCode, 1);
+      EXPECT_EQ(outcome.err, "quivctl: 无法写入标准输出：" + std::string(std::strerror(c.error)) + "\n");
+    }
+  }
+}
+
+// A reader that is gone ends quivctl by SIGPIPE, silently, as it ends cat or grep.
+TEST(QuivctlE2ETest, AReaderThatIsGoneEndsItBySIGPIPE) {
+  const std::vector<std::vector<std::string>> commands = {{"--help"}, {"list"}};
+  for (const auto& arguments : commands) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    Sandbox sandbox;
+    std::unique_ptr<ChildProcess> responder;
+    if (arguments.front() == "list") responder = sandbox.startResponder({"--once"});
+    auto outcome = sandbox.run(arguments, Output::readerGone);
+    EXPECT_EQ(outcome.exitCode, 128 + SIGPIPE);
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
 // An application that reads the request but never answers; the run takes the full 12 s.
 TEST(QuivctlE2ETest, WithoutAnAnswerTheRequestIsWithdrawnAfterTwelveSeconds) {
   Sandbox sandbox;
   auto responder = sandbox.startResponder({"--answer", "none", "--once"});
   auto quivctl = sandbox.start({"list", "--all"});
-  std::string name;
-  EXPECT_TRUE(testing::eventually([&] {
-    // The request under its own name, not the temporary name of its write in progress.
-    for (const auto& found : fileNames(sandbox.requests()))
-      if (!found.starts_with(".")) name = found;
-    return !name.empty();
-  }));
+  const std::string name = writtenRequestName(sandbox);
+  EXPECT_NE(name, "");
   auto outcome = quivctl->finish();
 
   EXPECT_EQ(outcome.exitCode, 1);
@@ -272,12 +324,8 @@ TEST(QuivctlE2ETest, OnlyARegularFileOfAtMost256MiBIsReadAsTheResponse) {
     SCOPED_TRACE(c.name);
     Sandbox sandbox;
     auto quivctl = sandbox.start({"list"});
-    std::string name;
-    ASSERT_TRUE(testing::eventually([&] {
-      auto names = fileNames(sandbox.requests());
-      if (!names.empty()) name = names.front();
-      return !name.empty();
-    }));
+    const std::string name = writtenRequestName(sandbox);
+    ASSERT_NE(name, "");
     // Made aside and moved into place, as the application moves its responses.
     const fs::path aside = sandbox.responses().parent_path() / ("aside-" + name);
     c.arrange(aside);

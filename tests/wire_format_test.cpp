@@ -35,6 +35,13 @@ std::string objectText(Members members, const Changes& changes) {
   return out + "}";
 }
 
+// A JSON array of the given member texts.
+std::string arrayText(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (const auto& item : items) out += (out.size() > 1 ? ", " : "") + item;
+  return out + "]";
+}
+
 std::string request(const Changes& changes = {}) {
   return objectText({{"version", "1"},
                      {"id", R"("3F2504E0-4F89-41D3-9A0C-0305E82C3301")"},
@@ -60,7 +67,7 @@ std::string response(const Changes& responseChanges, const Changes& secondTaskCh
   return objectText({{"id", R"("3F2504E0-4F89-41D3-9A0C-0305E82C3301")"},
                      {"ok", "true"},
                      {"message", R"("好")"},
-                     {"tasks", "[" + task() + ", " + task(secondTaskChanges) + "]"}},
+                     {"tasks", arrayText({task(), task(secondTaskChanges)})}},
                     responseChanges);
 }
 
@@ -193,7 +200,7 @@ TEST(WireFormatTest, RequestFailuresNameTheFirstWrongField) {
       {"invalid UTF-8", request({{"title", "\"\xC3\x28\""}}), {std::nullopt, Issue::invalidJSON}},
       {"a NUL byte", request() + std::string(1, '\0'), {std::nullopt, Issue::invalidJSON}},
       {"a second value", request() + " {}", {std::nullopt, Issue::invalidJSON}},
-      {"top level an array", "[" + request() + "]", {std::nullopt, Issue::invalidType}},
+      {"top level an array", arrayText({request()}), {std::nullopt, Issue::invalidType}},
       {"top level a string", R"("list")", {std::nullopt, Issue::invalidType}},
       {"top level null", "null", {std::nullopt, Issue::invalidType}},
       {"no id", request({{"id", std::nullopt}}), {"id", Issue::missingField}},

@@ -26,12 +26,13 @@ inline constexpr std::string_view missingOptionValue = "%@ 缺少参数。";
 inline constexpr std::string_view categoryChoices = "分类可选 inbox、work、life、learning。";
 inline constexpr std::string_view dueDateExample = "日期格式示例：2026-11-01T18:00:00+08:00";
 inline constexpr std::string_view unknownOption = "未知选项：%@";
+inline constexpr std::string_view outputFailed = "无法写入标准输出：%@";
 inline constexpr std::string_view argumentNotUTF8 = "参数不是有效的 UTF-8 文本：%@";
 
 // Every key above, for the check that each has an English entry. Add new texts here too.
 inline constexpr std::array cliKeys = {
-    cliHelpKey,      listOnlyAll,    unknownCommand, missingOptionValue,
-    categoryChoices, dueDateExample, unknownOption,  argumentNotUTF8,
+    cliHelpKey, listOnlyAll, unknownCommand, missingOptionValue, categoryChoices, dueDateExample,
+    unknownOption, outputFailed, argumentNotUTF8,
 };
 
 }  // namespace quiv::texts

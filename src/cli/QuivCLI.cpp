@@ -1,13 +1,17 @@
 #include "cli/QuivCLI.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "cli/ArgumentGrammar.hpp"
 #include "cli/CLITexts.hpp"
+#include "core/CLIError.hpp"
 #include "core/Unicode.hpp"
 #include "platform/File.hpp"
 #include "quiv/QuivClient.hpp"
@@ -16,8 +20,39 @@
 namespace quiv::QuivCLI {
 namespace {
 
-// Writes every byte to a descriptor; a failure (a closed pipe, say) leaves the rest unwritten.
+// Writes every byte to a descriptor; a failure leaves the rest unwritten.
 void writeAll(int descriptor, std::string_view bytes) { (void)platform::writeAll(descriptor, bytes); }
+
+// A standard output or error that the caller closed keeps its number, held by /dev/null
+// opened for reading: writes to it fail with EBADF as before, and no file that quivctl
+// opens later can take the number and receive what was meant for the caller.
+void holdClosedOutputDescriptors() {
+  for (int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    auto held = platform::File::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (!held) continue;
+    if (held.descriptor() == descriptor) {
+      held.release();  // it took the number itself: kept open there
+      continue;
+    }
+    ::dup3(held.descriptor(), descriptor, O_CLOEXEC);
+  }
+}
+
+[[noreturn]] void throwOutputFailed(int code) {
+  throw CLIError(QuivStrings::format(texts::outputFailed, {std::strerror(code)}));
+}
+
+// Writes all of `text` to standard output and closes it, so that an error the system
+// reports only at close is seen too. Throws CLIError when any part fails (a full disk, an
+// I/O error, no standard output at all): then nothing printed can be trusted. A reader
+// that went away raises SIGPIPE, which ends quivctl silently unless the caller ignores
+// it; then the EPIPE is such a failure.
+void printResult(std::string_view text) {
+  if (int code = platform::writeAll(STDOUT_FILENO, text)) throwOutputFailed(code);
+  // After an EINTR the descriptor is closed all the same (Linux), and nothing was lost.
+  if (int code = platform::File(STDOUT_FILENO).close(); code != 0 && code != EINTR) throwOutputFailed(code);
+}
 
 // The failure as one line of UTF-8: text echoed from the arguments or the system (an
 // option name, a path) shows its control characters and invalid bytes escaped.
@@ -32,7 +67,7 @@ int fail(std::string_view description) {
 
 int send(const std::vector<std::string>& arguments) {
   auto answer = QuivClient::send(parse(arguments));
-  writeAll(STDOUT_FILENO, answer.bytes + "\n");
+  printResult(answer.bytes + "\n");
   return answer.response.ok() ? 0 : 2;
 }
 
@@ -47,13 +82,14 @@ bool isHelpRequest(const std::vector<std::string>& arguments) {
 std::string helpText() { return QuivStrings::text(texts::cliHelpKey, texts::cliHelpFallback); }
 
 int main(const std::vector<std::string>& processArguments) {
+  holdClosedOutputDescriptors();
   std::vector<std::string> arguments(processArguments.begin() + (processArguments.empty() ? 0 : 1),
                                      processArguments.end());
-  if (isHelpRequest(arguments)) {
-    writeAll(STDOUT_FILENO, helpText() + "\n");
-    return 0;
-  }
   try {
+    if (isHelpRequest(arguments)) {
+      printResult(helpText() + "\n");
+      return 0;
+    }
     return send(arguments);
   } catch (const QuivError& error) {
     return fail(error.errorDescription());
