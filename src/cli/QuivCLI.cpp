@@ -1,6 +1,8 @@
 #include "cli/QuivCLI.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,21 +49,55 @@ int fail(std::string_view description) {
   return 1;
 }
 
-// The whole file, or none when it cannot be opened or read (usually: not there yet).
+// Writes the bytes and a line feed in one go, without copying them.
+void writeLine(int descriptor, std::string_view bytes) {
+  char lineFeed = '\n';
+  iovec parts[2] = {{const_cast<char*>(bytes.data()), bytes.size()}, {&lineFeed, 1}};
+  iovec* next = parts;
+  int left = 2;
+  while (left > 0) {
+    ssize_t written = ::writev(descriptor, next, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    // Skips what was written: whole parts, then the start of the next one.
+    auto count = static_cast<std::size_t>(written);
+    for (; left > 0 && count >= next->iov_len; --left, ++next) count -= next->iov_len;
+    if (left > 0) {
+      next->iov_base = static_cast<char*>(next->iov_base) + count;
+      next->iov_len -= count;
+    }
+  }
+}
+
+// The whole file, or none when it cannot be opened or read (usually: not there yet). A
+// response is written once and moved into place, so one read of the size that fstat
+// gives takes it all (asking one byte more: a short read of a file is its end). The
+// buffer keeps the room after the bytes that the response check reads them in.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
   int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return std::nullopt;
+  struct stat status{};
+  if (::fstat(descriptor, &status) != 0) {
+    ::close(descriptor);
+    return std::nullopt;
+  }
   std::string bytes;
-  char buffer[65536];
+  auto wanted = static_cast<std::size_t>(status.st_size) + 1;
   for (;;) {
-    ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+    std::size_t have = bytes.size();
+    bytes.reserve(have + wanted + QuivCommand::responseReadPadding);
+    ssize_t count = 0;
+    bytes.resize_and_overwrite(have + wanted, [&](char* data, std::size_t) {
+      count = ::read(descriptor, data + have, wanted);
+      return have + static_cast<std::size_t>(std::max<ssize_t>(count, 0));
+    });
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) {
       ::close(descriptor);
       return std::nullopt;
     }
-    if (count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
+    if (static_cast<std::size_t>(count) < wanted) break;
+    wanted = 65536;  // the file grew after fstat: read on to its end
   }
   ::close(descriptor);
   return bytes;
@@ -101,11 +137,11 @@ int send(const std::vector<std::string>& arguments) {
     std::filesystem::remove(requestFile, ignored);
     throw CLIError(QuivStrings::format(texts::noResponse, {command.id().uuidString()}));
   }
-  QuivCommandResponse response = QuivCommand::decodeResponse(*bytes);
-  if (response.id() != command.id()) throw CLIError(QuivStrings::text(texts::mismatchedResponse));
+  auto response = QuivCommand::checkResponse(*bytes);
+  if (response.id != command.id()) throw CLIError(QuivStrings::text(texts::mismatchedResponse));
 
-  writeAll(STDOUT_FILENO, *bytes + "\n");
-  return response.ok() ? 0 : 2;
+  writeLine(STDOUT_FILENO, *bytes);
+  return response.ok ? 0 : 2;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/FastResponseReader.hpp"
 #include "quiv/QuivCommand.hpp"
 
 namespace quiv {
@@ -144,7 +145,7 @@ QuivCommand QuivCommand::decodeRequest(std::string_view bytes) {
   }
 }
 
-QuivCommandResponse QuivCommand::decodeResponse(std::string_view bytes) {
+QuivCommandResponse CommandWireFormat::decodeResponseExactly(std::string_view bytes) {
   try {
     auto document = decoder(bytes);
     auto object = document.root().object();
@@ -160,6 +161,17 @@ QuivCommandResponse QuivCommand::decodeResponse(std::string_view bytes) {
     auto [field, issue] = CommandWireFormat::payloadDiagnostic(failure, bytes, CommandWireFormat::responseFields);
     throw QuivCommandError::invalidResponse(std::move(field), issue);
   }
+}
+
+QuivCommandResponse QuivCommand::decodeResponse(std::string_view bytes) {
+  auto response = FastResponseReader::read(bytes, 0, FastResponseReader::Tasks::build);
+  return response ? std::move(*response) : CommandWireFormat::decodeResponseExactly(bytes);
+}
+
+QuivResponseStatus QuivCommand::checkResponse(const std::string& bytes) {
+  auto response = FastResponseReader::read(bytes, bytes.capacity() - bytes.size(), FastResponseReader::Tasks::checkOnly);
+  if (!response) response = CommandWireFormat::decodeResponseExactly(bytes);
+  return {response->id(), response->ok()};
 }
 
 }  // namespace quiv
