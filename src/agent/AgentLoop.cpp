@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "agent/FileDescriptor.hpp"
+#include "agent/HeapReuse.hpp"
 #include "platform/DistributedNotification.hpp"
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/FileSystemError.hpp"
@@ -94,6 +95,7 @@ std::string AgentLoop::run(AgentBus& bus, std::chrono::seconds idleTimeout) {
   auto lastRequest = Clock::now();
   if (answerWaiting() > 0) lastRequest = Clock::now();
   auto nextRescan = Clock::now() + rescanInterval;
+  bool memoryReleased = false;  // since the last request answered
 
   for (;;) {
     auto now = Clock::now();
@@ -122,8 +124,15 @@ std::string AgentLoop::run(AgentBus& bus, std::chrono::seconds idleTimeout) {
       nextRescan = now + rescanInterval;
       watch.rewatch();
       keepHouse(now);
+      if (!memoryReleased && now - lastRequest >= rescanInterval) {
+        HeapReuse::releaseFreedMemory();
+        memoryReleased = true;
+      }
     }
-    if (woken && answerWaiting() > 0) lastRequest = Clock::now();
+    if (woken && answerWaiting() > 0) {
+      lastRequest = Clock::now();
+      memoryReleased = false;
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "agent/AgentLog.hpp"
 #include "agent/AgentLoop.hpp"
 #include "agent/AgentOptions.hpp"
+#include "agent/HeapReuse.hpp"
 #include "agent/Archive.hpp"
 #include "agent/CommandProcessor.hpp"
 #include "agent/InstanceLock.hpp"
@@ -58,6 +59,7 @@ int runUntilIdle(const AgentOptions& options, const AgentLog& log) {
     log.write("the bus name " + DesktopBundleIdentifier + " belongs to another process; leaving");
     return 0;
   }
+  HeapReuse::keepFreedMemory();
   TaskStore store(AgentFiles::storeFile());
   const RequestQueue queue(QuivPaths::requestsDirectory(), QuivPaths::responsesDirectory());
   CommandProcessor processor(store);

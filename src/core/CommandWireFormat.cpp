@@ -107,8 +107,26 @@ std::string QuivCommand::encoded() const {
   return writer.take();
 }
 
+namespace {
+
+std::size_t sizeOf(const std::optional<std::string>& text) { return text ? text->size() : 0; }
+
+// Room for a response's bytes, so that a long list is written without growing its
+// buffer: a task's keys, dates, UUID and indentation take up to about 320 bytes besides its texts.
+std::size_t expectedSize(const QuivCommandResponse& response) {
+  std::size_t size = 256 + response.message().size();
+  for (const auto& task : response.tasks()) {
+    size += 320 + task.title().size() + task.note().size() + sizeOf(task.categoryRaw()) +
+            sizeOf(task.customCategoryName());
+  }
+  return size;
+}
+
+}  // namespace
+
 std::string QuivCommandResponse::encoded() const {
   auto writer = encoder();
+  writer.reserve(expectedSize(*this));
   writer.beginObject();
   writer.key("id").uuid(id_);
   writer.key("message").string(message_);
