@@ -32,7 +32,7 @@ agent that keeps the tasks, and the shared library libquivcore.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libquivcore-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "quiv (= ${PROJECT_VERSION}), libicu-dev, uuid-dev, libsystemd-dev, libsimdjson-dev")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "quiv (= ${PROJECT_VERSION}), libicu-dev, uuid-dev, libsimdjson-dev")
 set(CPACK_DEBIAN_DEV_DESCRIPTION "development files of QuivCore, the Quiv core library
 QuivCore holds the records, rules and formats of the Quiv to-do list,
 clipboard history and focus timer: the command file formats, the data
