@@ -164,6 +164,24 @@ done
 echo "(medians over $rounds rounds; runs per round: ${runs_of[*]})"
 
 echo
+echo "where quivctl's add goes (medians of one more measurement, ms):"
+mkdir -p "$work/alone"
+cp "$quivctl" "$work/alone/"  # away from Quiv.app: nothing to launch, and no bus to ask
+ln -s "$build/bin/Quiv_QuivCore.bundle" "$work/alone/"
+reference() {  # reference LABEL SIDE COMMAND...
+  local label=$1 side=$2; shift 2
+  : >"$work/reference"
+  measure "$work/reference" "$runs" "$side" "" "$@"
+  python3 -c 'import statistics, sys; print("  %-44s %8.2f" % (sys.argv[1], statistics.median(float(l) for l in open(sys.argv[2])) * 1000))' \
+    "$label" "$work/reference"
+}
+reference "quivctl add (as above)" q-add10k "$quivctl" add benchmark
+reference "quivctl add, launching nothing" q-add10k "$work/alone/quivctl" add benchmark
+reference "quivctl --help (start and exit)" q-add10k "$quivctl" --help
+reference "the agent's second start (leaves at once)" q-add10k "$agent"
+reference "minimal_client add" sync "$build/bin/minimal_client" add benchmark
+
+echo
 for count in 10000 100000; do
   side=q-list$count
   peak=$( { env -i $(environment "$side") /usr/bin/time -f %M "$quivctl" list >"$work/list.out"; } 2>&1)
