@@ -125,14 +125,16 @@ TEST(FastResponseReaderTest, AnswersLikeTheExactReader) {
     const char* name;
     std::string bytes;
     std::optional<Diagnosis> expected;  // none: a valid response
-    std::optional<bool> fastDecides;  // none: either way
+    // Whether simdjson answers; where it finds an error, or cannot read the bytes, the
+    // exact reader does (none: either way).
+    std::optional<bool> fastDecides;
   } cases[] = {
       {"a valid response", response(), std::nullopt, true},
       {"every optional field", response("", "[" + task(R"(, "categoryRaw": "custom:x", "customCategoryName": "客户",)"
                                                        R"( "dueAt": "2026-11-02T08:00:00+08:00", "completedAt": null)") +
                                                 "]"),
        std::nullopt, true},
-      {"an escape outside a string", R"({"ok": tru\u0065})", Diagnosis{std::nullopt, Issue::invalidJSON}, true},
+      {"an escape outside a string", R"({"ok": tru\u0065})", Diagnosis{std::nullopt, Issue::invalidJSON}, false},
       {"escaped key", R"({"\u0069d": ")" + std::string(kID) + R"(", "\u006fk": true, "message": "\u597d", "tasks": []})",
        std::nullopt, true},
       {"a repeated key: the last counts", response(R"(, "ok": false, "ok": 1)"), Diagnosis{"ok", Issue::invalidType},
@@ -145,7 +147,7 @@ TEST(FastResponseReaderTest, AnswersLikeTheExactReader) {
        true},
       {"a NUL after a number", R"({"x": 1)" + std::string(1, '\0') + "}", Diagnosis{std::nullopt, Issue::invalidJSON},
        true},
-      {"trailing content", response() + " {}", Diagnosis{std::nullopt, Issue::invalidJSON}, true},
+      {"trailing content", response() + " {}", Diagnosis{std::nullopt, Issue::invalidJSON}, false},
       {"a bad number", response(R"(, "x": 1.)"), Diagnosis{std::nullopt, Issue::invalidJSON}, false},
       {"an integer beyond 64 bits under an unknown key", response(R"(, "count": )" + big), std::nullopt, false},
       {"an integer beyond 64 bits in ok", response(", \"ok\": " + big), Diagnosis{"ok", Issue::invalidType}, false},
@@ -156,7 +158,13 @@ TEST(FastResponseReaderTest, AnswersLikeTheExactReader) {
       {"nesting deeper than simdjson reads", response(R"(, "x": )" + deep), std::nullopt, false},
       {"nesting too deep and not closed", response(R"(, "x": )" + std::string(2000, '[')),
        Diagnosis{std::nullopt, Issue::invalidJSON}, std::nullopt},
-      {"top level null", "null", Diagnosis{std::nullopt, Issue::invalidType}, true},
+      // On Demand steps over an unread value by counting brackets: every value must be read.
+      {"a colon after a value", response(R"(, "x": "a" : 1)"), Diagnosis{std::nullopt, Issue::invalidJSON}, false},
+      {"a colon after a string in an array", response("", R"(["a" : 1])"), Diagnosis{std::nullopt, Issue::invalidJSON},
+       false},
+      {"an object closed by a bracket", R"({"id": ")" + std::string(kID) + R"(", "ok": true, "message": "", "tasks": []])",
+       Diagnosis{std::nullopt, Issue::invalidJSON}, false},
+      {"top level null", "null", Diagnosis{std::nullopt, Issue::invalidType}, false},
       {"a task that is null", response("", "[null]"), Diagnosis{"tasks", Issue::invalidType}, true},
       {"a null required field", response("", "[" + task(R"(, "title": null)") + "]"),
        Diagnosis{"title", Issue::invalidType}, true},
@@ -165,8 +173,8 @@ TEST(FastResponseReaderTest, AnswersLikeTheExactReader) {
        Diagnosis{"createdAt", Issue::invalidValue}, true},
       {"an unknown category", response("", "[" + task(R"(, "category": "x")") + "]"),
        Diagnosis{"category", Issue::invalidValue}, true},
-      {"a lone surrogate", response(R"(, "message": "\ud800")"), Diagnosis{std::nullopt, Issue::invalidJSON}, true},
-      {"ill-formed UTF-8", response(", \"message\": \"\xC0\xAF\""), Diagnosis{std::nullopt, Issue::invalidJSON}, true},
+      {"a lone surrogate", response(R"(, "message": "\ud800")"), Diagnosis{std::nullopt, Issue::invalidJSON}, false},
+      {"ill-formed UTF-8", response(", \"message\": \"\xC0\xAF\""), Diagnosis{std::nullopt, Issue::invalidJSON}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,9 +1,10 @@
 // FastResponseReader: reads a response file with simdjson, with the answers of the exact
 // reader (nlohmann/json behind JSONReader): the same response, or the same
-// QuivCommandError::invalidResponse(field, issue). Where simdjson cannot judge the bytes
-// (a number it cannot hold, such as an integer beyond 64 bits, which is still JSON;
-// nesting deeper than it reads; a document too large for it) it answers nothing, and
-// the caller asks the exact reader.
+// QuivCommandError::invalidResponse(field, issue). Wherever simdjson reports an error or
+// cannot judge the bytes (an integer beyond 64 bits, which is still JSON; nesting deeper
+// than it reads) it answers nothing, and the caller asks the exact reader; so bytes that
+// are no JSON are diagnosed by the exact reader, at its pace, and valid responses and
+// valid JSON of the wrong shape at simdjson's.
 //
 //   auto response = FastResponseReader::read(bytes, 0, FastResponseReader::Tasks::build);
 //   if (!response) response = exactReader(bytes);
