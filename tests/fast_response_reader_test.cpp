@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/CommandWireFormat.hpp"
+#include "PayloadDiagnosis.hpp"
 #include "quiv/QuivCommand.hpp"
 #include "quiv/QuivCommandError.hpp"
 
@@ -23,14 +24,7 @@ namespace {
 
 using Issue = QuivCommandPayloadIssue;
 
-struct Diagnosis {
-  std::optional<std::string> field;
-  Issue issue;
-  friend bool operator==(const Diagnosis&, const Diagnosis&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Diagnosis& d) {
-    return out << d.field.value_or("(none)") << " / " << text(d.issue);
-  }
-};
+using testing::Diagnosis;
 
 // What a read ends in, comparable as a whole: the response's bytes written anew (which
 // carry every field of every task), or the diagnosis.
