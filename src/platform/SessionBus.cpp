@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -43,22 +44,32 @@ bool sessionBusMayExist() {
   return ::stat((std::string(runtime) + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
-// The functions, or none when there is no session bus to reach or libsystemd is missing.
-// The library stays loaded for the rest of the process.
+// The functions from libsystemd, or none when it is missing or lacks one.
+std::optional<SdBus> loadSdBus() {
+  void* library = dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return std::nullopt;
+  SdBus bus{};
+  if (resolve(library, "sd_bus_open_user", bus.openUser) && resolve(library, "sd_bus_close_unref", bus.closeUnref) &&
+      resolve(library, "sd_bus_process", bus.process) && resolve(library, "sd_bus_wait", bus.wait) &&
+      resolve(library, "sd_bus_emit_signal", bus.emitSignal) &&
+      resolve(library, "sd_bus_get_n_queued_write", bus.queuedWrites) &&
+      resolve(library, "sd_bus_call_method_async", bus.callMethodAsync))
+    return bus;
+  return std::nullopt;
+}
+
+// The functions, or none while there is no session bus to reach (looked for again at the
+// next call: a long-running caller may see one appear) or when libsystemd cannot be used.
+// Once loaded, the library stays for the rest of the process.
 const SdBus* sdBus() {
-  static const std::optional<SdBus> loaded = []() -> std::optional<SdBus> {
-    if (!sessionBusMayExist()) return std::nullopt;
-    void* library = dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return std::nullopt;
-    SdBus bus{};
-    if (resolve(library, "sd_bus_open_user", bus.openUser) && resolve(library, "sd_bus_close_unref", bus.closeUnref) &&
-        resolve(library, "sd_bus_process", bus.process) && resolve(library, "sd_bus_wait", bus.wait) &&
-        resolve(library, "sd_bus_emit_signal", bus.emitSignal) &&
-        resolve(library, "sd_bus_get_n_queued_write", bus.queuedWrites) &&
-        resolve(library, "sd_bus_call_method_async", bus.callMethodAsync))
-      return bus;
-    return std::nullopt;
-  }();
+  static std::mutex mutex;
+  static std::optional<SdBus> loaded;
+  static bool unusable = false;
+  std::lock_guard lock(mutex);
+  if (!loaded && !unusable && sessionBusMayExist()) {
+    loaded = loadSdBus();
+    unusable = !loaded;
+  }
   return loaded ? &*loaded : nullptr;
 }
 
