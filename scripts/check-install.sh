@@ -90,17 +90,13 @@ dpkg-deb -f "$development" Depends | grep -q '^quiv (= ' || fail "libquivcore-de
 echo "ok: $(basename "$runtime"): $(dpkg-deb -f "$runtime" Depends)"
 echo "ok: $(basename "$development"): $(dpkg-deb -f "$development" Depends)"
 
-# A run of quivctl in the throwaway home $home starts the agent $agent; the process in
-# that home's lock file is stopped, after a check that it is that executable. On the way
-# out, whatever happens, the agent is stopped, the home removed and the packages purged.
+# A run of quivctl in the throwaway home $home starts the agent $agent, which `Quiv stop`
+# stops (the process that holds that home's lock). On the way out, whatever happens, the
+# agent is stopped, the home removed and the packages purged.
 home= agent= packages_installed=false
 stop_agent() {
-  local pid
-  pid=$(tr -dc 0-9 <"$home/.local/share/Quiv/Agent.lock" 2>/dev/null || true)
-  [ -n "$pid" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$agent" ] || return 0
-  kill "$pid"
-  while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
-  echo "ok: stopped the agent $pid"
+  [ -n "$agent" ] && [ -x "$agent" ] || return 0
+  echo "ok: $(env -u XDG_DATA_HOME HOME="$home" LANGUAGE=en LANG=C.UTF-8 "$agent" stop)"
 }
 clean_up() {
   if [ -n "$home" ]; then stop_agent; rm -rf "$home"; home=; fi

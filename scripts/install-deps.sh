@@ -12,6 +12,7 @@ packages=(
   dbus-daemon
   groff man-db file bash-completion zsh fish
   taskwarrior hyperfine
+  sqlite3 jq procps
 )
 
 missing=()

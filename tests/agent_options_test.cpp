@@ -29,6 +29,9 @@ TEST(AgentOptionsTest, TheFormsOfTheCommandLine) {
       {{"--version"}, Mode::version},
       {{"--help"}, Mode::help},
       {{"import", "--help"}, Mode::help},
+      {{"stop"}, Mode::stop},
+      {{"restore"}, Mode::restore},
+      {{"restore", "Tasks.backup-20261231T000000Z.sqlite"}, Mode::restore, "Tasks.backup-20261231T000000Z.sqlite"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -45,6 +48,7 @@ TEST(AgentOptionsTest, AnythingElseIsRefused) {
   const std::vector<std::vector<std::string>> cases = {
       {"list"},          {"export"},        {"export", ""},          {"import", "a", "b"}, {"--idle-timeout"},
       {"--idle-timeout", "0"}, {"--idle-timeout", "1.5"}, {"--idle-timeout", "86401"}, {"--version", "x"}, {"-h"},
+      {"stop", "now"},   {"restore", ""},   {"restore", "a", "b"},
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(::testing::PrintToString(arguments));

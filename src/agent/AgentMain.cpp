@@ -1,11 +1,19 @@
 #include "agent/AgentMain.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include "agent/AgentBus.hpp"
 #include "agent/AgentError.hpp"
@@ -15,10 +23,14 @@
 #include "agent/AgentOptions.hpp"
 #include "agent/HeapReuse.hpp"
 #include "agent/Archive.hpp"
-#include "agent/CommandProcessor.hpp"
+#include "agent/DiskReserve.hpp"
+#include "agent/FileDescriptor.hpp"
 #include "agent/InstanceLock.hpp"
 #include "agent/RequestQueue.hpp"
+#include "agent/StoreBackups.hpp"
+#include "agent/StoreKeeper.hpp"
 #include "agent/TaskStore.hpp"
+#include "platform/FileLock.hpp"
 #include "quiv/BuildSettings.hpp"
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/QuivPaths.hpp"
@@ -50,30 +62,50 @@ void dropInheritedDescriptors() {
   ::close(null);
 }
 
+// A dying agent keeps its lock until the kernel has wholly ended it, a moment after a
+// SIGKILL; an agent started in that moment waits for it.
+constexpr auto lockPatience = std::chrono::milliseconds(1000);
+// An agent that has lost its store to a new data directory leaves at its next wake, at
+// the latest a rescan interval later; the new agent waits that long for the bus name.
+constexpr auto busNamePatience = AgentLoop::rescanInterval + std::chrono::seconds(2);
+constexpr auto busNameRetryInterval = std::chrono::milliseconds(100);
+
+// Claims the bus name, waiting while another process owns it; false when it still does.
+bool claimBusName(std::optional<AgentBus>& bus) {
+  const auto giveUpAt = std::chrono::steady_clock::now() + busNamePatience;
+  for (;;) {
+    bus.emplace(DesktopBundleIdentifier);
+    if (bus->claim() != AgentBus::Claim::taken) return true;
+    if (std::chrono::steady_clock::now() >= giveUpAt) return false;
+    bus.reset();
+    std::this_thread::sleep_for(busNameRetryInterval);
+  }
+}
+
 // The agent's life once its directories are there.
 int runUntilIdle(const AgentOptions& options, const AgentLog& log) {
-  auto lock = InstanceLock::acquire(AgentFiles::lockFile());
+  const auto lockFile = AgentFiles::lockFile();
+  auto lock = InstanceLock::acquire(lockFile, lockPatience);
   if (!lock) return 0;
-  AgentBus bus(DesktopBundleIdentifier);
-  if (bus.claim() == AgentBus::Claim::taken) {
+  std::optional<AgentBus> bus;
+  if (!claimBusName(bus)) {
     log.write("the bus name " + DesktopBundleIdentifier + " belongs to another process; leaving");
     return 0;
   }
   HeapReuse::keepFreedMemory();
-  TaskStore store(AgentFiles::storeFile());
+  StoreKeeper keeper(AgentFiles::storeFile(), DiskReserve(AgentFiles::reserveFile(), DiskReserve::defaultBytes), log);
   const RequestQueue queue(QuivPaths::requestsDirectory(), QuivPaths::responsesDirectory());
-  CommandProcessor processor(store);
-  AgentLoop loop(queue, processor, store, log);
+  AgentLoop loop(queue, keeper, *lock, lockFile, log);
   log.write(std::string("started, version ") + std::string(build::version) +
-            (bus.claim() == AgentBus::Claim::owned ? ", on the session bus" : ", without a session bus"));
-  auto reason = loop.run(bus, options.idleTimeout);
+            (bus->claim() == AgentBus::Claim::owned ? ", on the session bus" : ", without a session bus"));
+  auto reason = loop.run(*bus, options.idleTimeout);
   // Leaving without losing a request: once the agent no longer listens, owns the name or
   // holds the lock, quivctl's launch starts a new agent for anything it sends; what came
   // before that is answered here. Both may answer the same request, which the store's
-  // record of applied commands makes harmless.
-  bus.close();
+  // record of applied commands makes harmless. A displaced agent answers nothing more.
+  bus->close();
   lock->release();
-  loop.answerWaiting();
+  if (!loop.displaced()) loop.answerWaiting();
   log.write("stopped: " + reason);
   return 0;
 }
@@ -95,14 +127,66 @@ int run(const AgentOptions& options) {
   }
 }
 
-void importFile(const std::filesystem::path& file) {
+// The lock that keeps agents away while the store is changed from the command line.
+InstanceLock lockOutAgents(std::string_view runningText) {
   auto lock = InstanceLock::acquire(AgentFiles::lockFile());
-  if (!lock) {
-    auto owner = InstanceLock::recordedOwner(AgentFiles::lockFile());
-    throw AgentError(QuivStrings::format(texts::agentRunning, {owner ? std::to_string(*owner) : std::string("?")}));
-  }
+  if (lock) return std::move(*lock);
+  auto owner = platform::exclusiveLockHolder(AgentFiles::lockFile());
+  throw AgentError(QuivStrings::format(runningText, {owner ? std::to_string(*owner) : std::string("?")}));
+}
+
+void importFile(const std::filesystem::path& file) {
+  auto lock = lockOutAgents(texts::agentRunning);
   TaskStore store(AgentFiles::storeFile());
   importArchive(store, file);
+}
+
+void restoreBackup(const std::filesystem::path& file) {
+  auto lock = lockOutAgents(texts::agentRunningRestore);
+  auto outcome = StoreBackups::restore(AgentFiles::storeFile(),
+                                       file.empty() ? std::nullopt : std::optional<std::filesystem::path>(file));
+  print(stdout, (outcome.keptAs ? QuivStrings::format(texts::restoreDone, {outcome.from.string(), outcome.keptAs->string()})
+                                : QuivStrings::format(texts::restoreDoneNoPrevious, {outcome.from.string()})) +
+                    "\n");
+}
+
+// Debian 12's <sys/pidfd.h> declares these without C linkage, so they are called directly.
+int openProcess(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+int signalProcess(int process, int signal) {
+  return static_cast<int>(syscall(SYS_pidfd_send_signal, process, signal, nullptr, 0));
+}
+
+// Stops the agent that holds the lock, as the kernel says, not whatever process the lock
+// file names: after a SIGKILL that number may belong to another process by now. The
+// process is pinned with a pidfd before it is checked once more and signalled, so that a
+// number reused in between is never signalled either.
+int stopAgent() {
+  constexpr int waitMilliseconds = 10000;
+  const auto lockFile = AgentFiles::lockFile();
+  auto holder = platform::exclusiveLockHolder(lockFile);
+  if (!holder) {
+    print(stdout, QuivStrings::text(texts::agentNotRunning) + "\n");
+    return 0;
+  }
+  FileDescriptor process(openProcess(*holder));
+  if (!process || platform::exclusiveLockHolder(lockFile) != holder) {
+    print(stdout, QuivStrings::text(texts::agentNotRunning) + "\n");
+    return 0;
+  }
+  const std::string pid = std::to_string(*holder);
+  if (signalProcess(process.get(), SIGTERM) != 0 && errno != ESRCH) {
+    print(stderr, "Quiv: " + QuivStrings::format(texts::agentDidNotStop, {pid}) + " (" + std::strerror(errno) + ")\n");
+    return 1;
+  }
+  pollfd ended{process.get(), POLLIN, 0};
+  while (poll(&ended, 1, waitMilliseconds) < 0 && errno == EINTR) {
+  }
+  if (!(ended.revents & POLLIN)) {
+    print(stderr, "Quiv: " + QuivStrings::format(texts::agentDidNotStop, {pid}) + "\n");
+    return 1;
+  }
+  print(stdout, QuivStrings::format(texts::agentStopped, {pid}) + "\n");
+  return 0;
 }
 
 }  // namespace
@@ -128,6 +212,12 @@ int agentMain(const std::vector<std::string>& arguments) {
       case AgentOptions::Mode::importArchive:
         QuivPaths::prepareDirectories();
         importFile(options.file);
+        return 0;
+      case AgentOptions::Mode::stop:
+        return stopAgent();
+      case AgentOptions::Mode::restore:
+        QuivPaths::prepareDirectories();
+        restoreBackup(options.file);
         return 0;
     }
   } catch (const std::exception& error) {

@@ -4,6 +4,8 @@
 //   Quiv --idle-timeout 30        the same, leaving after 30 idle seconds instead of 600
 //   Quiv export FILE              the whole task store as an export archive
 //   Quiv import FILE              an export archive into an empty store
+//   Quiv stop                     stops the running agent (the process that holds its lock)
+//   Quiv restore [FILE]           puts a backup (the newest, or FILE) in place of the store
 //   Quiv --help | --version
 //
 //   auto options = agent::parseOptions({"export", "tasks.json"});
@@ -18,13 +20,13 @@
 namespace quiv::agent {
 
 struct AgentOptions {
-  enum class Mode { run, exportArchive, importArchive, help, version };
+  enum class Mode { run, exportArchive, importArchive, stop, restore, help, version };
 
   // Without requests for this long the agent leaves.
   static constexpr std::chrono::seconds defaultIdleTimeout{600};
 
   Mode mode = Mode::run;
-  std::filesystem::path file;  // for export and import
+  std::filesystem::path file;  // for export and import, and restore when given
   std::chrono::seconds idleTimeout = defaultIdleTimeout;
 };
 

@@ -1,7 +1,5 @@
 #include "cli/QuivCLI.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -15,6 +13,8 @@
 #include "cli/ArgumentGrammar.hpp"
 #include "cli/CLIError.hpp"
 #include "cli/Launcher.hpp"
+#include "cli/ResponseFile.hpp"
+#include "core/Unicode.hpp"
 #include "platform/DirectoryWatch.hpp"
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
@@ -30,6 +30,7 @@ namespace {
 constexpr std::size_t maximumRequestBytes = 65536;
 constexpr std::chrono::milliseconds responseDeadline{12000};
 constexpr std::chrono::milliseconds pollInterval{100};
+constexpr std::chrono::milliseconds relaunchInterval{200};
 
 // Writes every byte to a descriptor; a failure (a closed pipe, say) leaves the rest unwritten.
 void writeAll(int descriptor, std::string_view bytes) {
@@ -41,11 +42,14 @@ void writeAll(int descriptor, std::string_view bytes) {
   }
 }
 
+// The failure as one line of UTF-8: text echoed from the arguments or the system (an
+// option name, a path) shows its control characters and invalid bytes escaped.
+std::string failureLine(std::string_view description) {
+  return "quivctl: " + unicode::withControlsEscaped(description) + "\n";
+}
+
 int fail(std::string_view description) {
-  std::string line = "quivctl: ";
-  line += description;
-  line += '\n';
-  writeAll(STDERR_FILENO, line);
+  writeAll(STDERR_FILENO, failureLine(description));
   return 1;
 }
 
@@ -69,47 +73,21 @@ void writeLine(int descriptor, std::string_view bytes) {
   }
 }
 
-// The whole file, or none when it cannot be opened or read (usually: not there yet). A
-// response is written once and moved into place, so one read of the size that fstat
-// gives takes it all (asking one byte more: a short read of a file is its end). The
-// buffer keeps the room after the bytes that the response check reads them in.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return std::nullopt;
-  struct stat status{};
-  if (::fstat(descriptor, &status) != 0) {
-    ::close(descriptor);
-    return std::nullopt;
-  }
-  std::string bytes;
-  auto wanted = static_cast<std::size_t>(status.st_size) + 1;
-  for (;;) {
-    std::size_t have = bytes.size();
-    bytes.reserve(have + wanted + QuivCommand::responseReadPadding);
-    ssize_t count = 0;
-    bytes.resize_and_overwrite(have + wanted, [&](char* data, std::size_t) {
-      count = ::read(descriptor, data + have, wanted);
-      return have + static_cast<std::size_t>(std::max<ssize_t>(count, 0));
-    });
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      ::close(descriptor);
-      return std::nullopt;
-    }
-    if (static_cast<std::size_t>(count) < wanted) break;
-    wanted = 65536;  // the file grew after fstat: read on to its end
-  }
-  ::close(descriptor);
-  return bytes;
-}
-
 // Polls for the response every 0.1 s until the deadline, waking early when a file is
-// moved into the responses directory.
+// moved into the responses directory. Every relaunchInterval it starts the application
+// again if it no longer runs: one that died (killed, say) with the request in hand, or
+// was still dying when this run began, leaves the request to the next one.
 std::optional<std::string> awaitResponse(const std::filesystem::path& responseFile) {
   platform::DirectoryWatch watch(responseFile.parent_path());
-  auto deadline = std::chrono::steady_clock::now() + responseDeadline;
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + responseDeadline;
+  auto nextRelaunch = start + relaunchInterval;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (auto bytes = readWholeFile(responseFile)) return bytes;
+    if (auto bytes = readResponseFile(responseFile, maximumResponseBytes)) return bytes;
+    if (std::chrono::steady_clock::now() >= nextRelaunch) {
+      nextRelaunch += relaunchInterval;
+      launchIfNeeded();  // a new start answers what waits without being woken
+    }
     watch.wait(std::min<std::chrono::nanoseconds>(pollInterval, deadline - std::chrono::steady_clock::now()));
   }
   return std::nullopt;
