@@ -21,8 +21,8 @@
 # | 100,000 open tasks)    |                            |                                | the list query     |
 #
 # Everything runs in throwaway homes without a session bus (no wake-up signal on either
-# side; the agent and the responder wake on inotify). quivctl starts the Quiv.app beside it
-# on every run, as it does for a user. Last, quivctl's peak memory for the long lists
+# side; the agent and the responder wake on inotify), with the Quiv.app beside quivctl as
+# for a user. Last, quivctl's start-up beside its add, its peak memory for the long lists
 # beside the size of the response, and the load average before and after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -165,9 +165,6 @@ echo "(medians over $rounds rounds; runs per round: ${runs_of[*]})"
 
 echo
 echo "where quivctl's add goes (medians of one more measurement, ms):"
-mkdir -p "$work/alone"
-cp "$quivctl" "$work/alone/"  # away from Quiv.app: nothing to launch, and no bus to ask
-ln -s "$build/bin/Quiv_QuivCore.bundle" "$work/alone/"
 reference() {  # reference LABEL SIDE COMMAND...
   local label=$1 side=$2; shift 2
   : >"$work/reference"
@@ -176,9 +173,7 @@ reference() {  # reference LABEL SIDE COMMAND...
     "$label" "$work/reference"
 }
 reference "quivctl add (as above)" q-add10k "$quivctl" add benchmark
-reference "quivctl add, launching nothing" q-add10k "$work/alone/quivctl" add benchmark
 reference "quivctl --help (start and exit)" q-add10k "$quivctl" --help
-reference "the agent's second start (leaves at once)" q-add10k "$agent"
 reference "minimal_client add" sync "$build/bin/minimal_client" add benchmark
 
 echo
