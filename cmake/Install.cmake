@@ -11,17 +11,18 @@ include(CMakePackageConfigHelpers)
 
 # The two installed libraries are linked from the objects of the tree's own QuivCore, so
 # every source is compiled once. Their usage requirements name only what an installed
-# consumer finds on its own system: ICU through FindICU, libuuid and libsystemd by name
-# (the archive's consumers link them; the shared library carries them).
+# consumer finds on its own system: ICU through FindICU, libuuid and simdjson by name (the
+# archive's consumers link them; the shared library carries them). libsystemd is not
+# linked: the session bus code loads it when a session bus is there.
 add_library(QuivCoreShared SHARED $<TARGET_OBJECTS:QuivCore>)
-target_link_libraries(QuivCoreShared PUBLIC ICU::uc ICU::i18n PRIVATE ICU::data PkgConfig::UUID PkgConfig::SYSTEMD)
+target_link_libraries(QuivCoreShared PUBLIC ICU::uc ICU::i18n PRIVATE ICU::data PkgConfig::UUID simdjson::simdjson ${CMAKE_DL_LIBS})
 target_compile_features(QuivCoreShared INTERFACE cxx_std_20)  # what the public headers need
 set_target_properties(QuivCoreShared PROPERTIES
   OUTPUT_NAME quivcore EXPORT_NAME QuivCore
   VERSION "${PROJECT_VERSION}" SOVERSION "${PROJECT_VERSION_MAJOR}")
 
 add_library(QuivCoreStatic STATIC $<TARGET_OBJECTS:QuivCore>)
-target_link_libraries(QuivCoreStatic PUBLIC ICU::uc ICU::i18n PRIVATE ICU::data uuid systemd)
+target_link_libraries(QuivCoreStatic PUBLIC ICU::uc ICU::i18n PRIVATE ICU::data uuid simdjson ${CMAKE_DL_LIBS})
 target_compile_features(QuivCoreStatic INTERFACE cxx_std_20)
 set_target_properties(QuivCoreStatic PROPERTIES OUTPUT_NAME quivcore EXPORT_NAME QuivCoreStatic)
 

@@ -45,10 +45,11 @@ Answer CommandProcessor::refuse(const UUID& nameID, const RequestContents& conte
   }
 }
 
-QuivTaskSnapshot snapshot(const StoredTask& task) {
+QuivTaskSnapshot snapshot(StoredTask task) {
   auto category = fromRawValue<TaskCategory>(task.categoryRaw).value_or(TaskCategory::inbox);
-  return QuivTaskSnapshot(task.id, task.title, task.note, category, task.createdAt, task.dueAt, task.completedAt,
-                          task.isStarred, task.categoryRaw, task.customCategoryName);
+  return QuivTaskSnapshot(task.id, std::move(task.title), std::move(task.note), category, task.createdAt, task.dueAt,
+                          task.completedAt, task.isStarred, std::move(task.categoryRaw),
+                          std::move(task.customCategoryName));
 }
 
 Answer CommandProcessor::respond(const UUID& nameID, const RequestContents& contents, PointInTime now) {
@@ -84,8 +85,10 @@ std::string CommandProcessor::list(const QuivCommand& command, PointInTime now) 
   } catch (const QuivError& error) {
     return refusal(command.id(), error.errorDescription());
   }
+  auto stored = store_.listTasks(command.includeCompleted);
   std::vector<QuivTaskSnapshot> tasks;
-  for (const auto& task : store_.listTasks(command.includeCompleted)) tasks.push_back(snapshot(task));
+  tasks.reserve(stored.size());
+  for (auto& task : stored) tasks.push_back(snapshot(std::move(task)));
   auto message = QuivStrings::format(texts::agentTaskCount, {static_cast<std::int64_t>(tasks.size())});
   return QuivCommandResponse(command.id(), true, std::move(message), std::move(tasks)).encoded();
 }

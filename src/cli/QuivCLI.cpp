@@ -1,6 +1,7 @@
 #include "cli/QuivCLI.hpp"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,18 +61,29 @@ void holdClosedOutputDescriptors() {
   throw CLIError(QuivStrings::format(texts::outputFailed, {std::strerror(code)}));
 }
 
-// Writes all of `text` to standard output and closes it, so that an error the system
+// Writes `text` and a line feed to standard output and closes it, so that an error the system
 // reports only at close is seen too. Throws CLIError when any part fails (a full disk, an
 // I/O error, no standard output at all): then nothing printed can be trusted. A reader
 // that went away raises SIGPIPE, which ends quivctl silently unless the caller ignores
 // it; then the EPIPE is such a failure.
-void printResult(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+void printLine(std::string_view text) {
+  // The text and its line feed in one writev, without copying the text.
+  char lineFeed = '\n';
+  iovec parts[2] = {{const_cast<char*>(text.data()), text.size()}, {&lineFeed, 1}};
+  iovec* next = parts;
+  int left = 2;
+  while (left > 0) {
+    ssize_t written = ::writev(STDOUT_FILENO, next, left);
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) throwOutputFailed(errno);
     if (written == 0) throwOutputFailed(EIO);
-    text.remove_prefix(static_cast<std::size_t>(written));
+    // Skips what was written: whole parts, then the start of the next one.
+    auto count = static_cast<std::size_t>(written);
+    for (; left > 0 && count >= next->iov_len; --left, ++next) count -= next->iov_len;
+    if (left > 0) {
+      next->iov_base = static_cast<char*>(next->iov_base) + count;
+      next->iov_len -= count;
+    }
   }
   // After an EINTR the descriptor is closed all the same (Linux), and nothing was lost.
   if (::close(STDOUT_FILENO) != 0 && errno != EINTR) throwOutputFailed(errno);
@@ -130,11 +142,11 @@ int send(const std::vector<std::string>& arguments) {
     std::filesystem::remove(requestFile, ignored);
     throw CLIError(QuivStrings::format(texts::noResponse, {command.id().uuidString()}));
   }
-  QuivCommandResponse response = QuivCommand::decodeResponse(*bytes);
-  if (response.id() != command.id()) throw CLIError(QuivStrings::text(texts::mismatchedResponse));
+  auto response = QuivCommand::checkResponse(*bytes);
+  if (response.id != command.id()) throw CLIError(QuivStrings::text(texts::mismatchedResponse));
 
-  printResult(*bytes + "\n");
-  return response.ok() ? 0 : 2;
+  printLine(*bytes);
+  return response.ok ? 0 : 2;
 }
 
 }  // namespace
@@ -153,7 +165,7 @@ int main(const std::vector<std::string>& processArguments) {
                                      processArguments.end());
   try {
     if (isHelpRequest(arguments)) {
-      printResult(helpText() + "\n");
+      printLine(helpText());
       return 0;
     }
     return send(arguments);
