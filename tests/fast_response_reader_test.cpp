@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/CommandWireFormat.hpp"
+#include "JSONTestSuite.hpp"
 #include "PayloadDiagnosis.hpp"
 #include "quiv/QuivCommand.hpp"
 #include "quiv/QuivCommandError.hpp"
@@ -198,11 +199,11 @@ TEST(FastResponseReaderTest, CheckingBuildsNoTasksButChecksThemAll) {
             Status(Diagnosis{"dueAt", Issue::invalidType}));
 }
 
-TEST(FastResponseReaderTest, EveryFileOfTheJSONTestSuiteAnswersLikeTheExactReader) {
-  std::filesystem::path directory = QUIV_TESTDATA_DIR "/json-test-suite/test_parsing";
-  if (!std::filesystem::is_directory(directory)) GTEST_SKIP() << "no JSON test suite at " << directory;
+using FastResponseReaderSuiteTest = testing::JSONTestSuiteTest;
+
+TEST_F(FastResponseReaderSuiteTest, EveryFileOfTheJSONTestSuiteAnswersLikeTheExactReader) {
   std::size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+  for (const auto& entry : std::filesystem::directory_iterator(parsingDirectory())) {
     SCOPED_TRACE(entry.path().filename().string());
     std::ifstream in(entry.path(), std::ios::binary);
     expectSameAsExact(std::string(std::istreambuf_iterator<char>(in), {}));
