@@ -105,7 +105,7 @@ set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/QuivCPackLibraryDepends.cmake
 
 # libquivcore-dev: what building against the library needs.
 quiv_debian_package(dev libquivcore-dev libdevel)
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${QUIV_DEBIAN_LIBRARY_DEPENDS}, libicu-dev, uuid-dev, libsystemd-dev")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${QUIV_DEBIAN_LIBRARY_DEPENDS}, libicu-dev, uuid-dev, libsimdjson-dev")
 set(CPACK_DEBIAN_DEV_DESCRIPTION "development files of QuivCore, the Quiv core library
 QuivCore holds the records, rules and formats of the Quiv to-do list,
 clipboard history and focus timer. This package contains the C++20

@@ -39,24 +39,25 @@ class QuivClientTest : public ::testing::Test {
 TEST_F(QuivClientTest, SendStartsTheApplicationAndAnswersWithItsResponse) {
   QuivCommand add(UUID::random(), PointInTime::now(), QuivCommandAction::add, {.title = "  买菜  "});
   auto answer = QuivClient::send(add);
-  EXPECT_TRUE(answer.response.ok());
-  EXPECT_EQ(answer.response.id(), add.id());
-  ASSERT_EQ(answer.response.tasks().size(), 1U);
-  EXPECT_EQ(answer.response.tasks()[0].title(), "买菜");
-  EXPECT_EQ(QuivCommand::decodeResponse(answer.bytes).tasks()[0].id(), answer.response.tasks()[0].id());
+  EXPECT_TRUE(answer.status.ok);
+  EXPECT_EQ(answer.status.id, add.id());
+  const auto added = answer.response();
+  EXPECT_EQ(added.id(), add.id());
+  ASSERT_EQ(added.tasks().size(), 1U);
+  EXPECT_EQ(added.tasks()[0].title(), "买菜");
   // The agent removes the request just after it wrote the response.
   EXPECT_TRUE(testing::eventually([&] { return isEmptyOrMissing(sandbox_.requests()); }));
   EXPECT_TRUE(sandbox_.runningAgent().has_value());
 
   QuivCommand list(UUID::random(), PointInTime::now(), QuivCommandAction::list);
   auto listed = QuivClient::send(list);
-  ASSERT_EQ(listed.response.tasks().size(), 1U);
-  EXPECT_EQ(listed.response.tasks()[0].id(), answer.response.tasks()[0].id());
+  ASSERT_EQ(listed.response().tasks().size(), 1U);
+  EXPECT_EQ(listed.response().tasks()[0].id(), added.tasks()[0].id());
 
   QuivCommand unknown(UUID::random(), PointInTime::now(), QuivCommandAction::complete, {.taskID = UUID::random()});
   auto refused = QuivClient::send(unknown);
-  EXPECT_FALSE(refused.response.ok());
-  EXPECT_EQ(refused.response.message(), "没有找到这条任务。");
+  EXPECT_FALSE(refused.status.ok);
+  EXPECT_EQ(refused.response().message(), "没有找到这条任务。");
 }
 
 TEST_F(QuivClientTest, AnInvalidCommandFailsBeforeAnythingIsWritten) {

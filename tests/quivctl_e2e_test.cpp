@@ -275,6 +275,37 @@ TEST(QuivctlE2ETest, AReaderThatIsGoneEndsItBySIGPIPE) {
   }
 }
 
+// A list of several megabytes, in a file larger than any one read or pipe buffer, is
+// checked and printed whole.
+TEST(QuivctlE2ETest, ALongListIsPrintedWhole) {
+  Sandbox sandbox;
+  auto responder = sandbox.startResponder({"--extra-tasks", "20000", "--once"});
+  auto outcome = sandbox.run({"list"});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.err, "");
+  const std::string response = readFile(sandbox.responses() / onlyRequestName(sandbox));
+  EXPECT_GT(response.size(), 4'000'000u);
+  EXPECT_EQ(outcome.out, response + "\n");
+}
+
+// libsystemd, with the libraries it links, is loaded only when there is a session bus to
+// reach: a run without one does not pay for it.
+TEST(QuivctlE2ETest, TheBusLibraryIsLoadedOnlyWithASessionBus) {
+  testing::PrivateSessionBus bus;
+  for (bool withBus : {false, true}) {
+    SCOPED_TRACE(withBus ? "with a session bus" : "without a session bus");
+    Sandbox sandbox;
+    auto responder = sandbox.startResponder({"--once"});
+    if (withBus) sandbox.setEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    sandbox.setEnvironment("LD_DEBUG", "files");  // the dynamic loader names each library it loads
+    auto outcome = sandbox.run({"list"});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_NE(outcome.err.find("libicuuc.so"), std::string::npos);
+    EXPECT_EQ(outcome.err.find("libsystemd.so.0") != std::string::npos, withBus);
+    EXPECT_EQ(outcome.err.find("libgcrypt.so") != std::string::npos, withBus);
+  }
+}
+
 // An application that reads the request but never answers; the run takes the full 12 s.
 TEST(QuivctlE2ETest, WithoutAnAnswerTheRequestIsWithdrawnAfterTwelveSeconds) {
   Sandbox sandbox;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ChineseTexts.hpp"
+#include "PayloadDiagnosis.hpp"
 #include "quiv/QuivCommand.hpp"
 
 namespace quiv {
@@ -71,14 +72,7 @@ std::string response(const Changes& responseChanges, const Changes& secondTaskCh
                     responseChanges);
 }
 
-struct Diagnosis {
-  std::optional<std::string> field;
-  Issue issue;
-  friend bool operator==(const Diagnosis&, const Diagnosis&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Diagnosis& d) {
-    return out << d.field.value_or("(none)") << " / " << text(d.issue);
-  }
-};
+using testing::Diagnosis;
 
 template <class Decode>
 std::optional<Diagnosis> failureOf(Decode decode, QuivCommandError::Kind expectedKind) {

@@ -15,13 +15,13 @@ namespace {
 
 int listOpenTasks() {
   quiv::QuivCommand list(quiv::UUID::random(), quiv::PointInTime::now(), quiv::QuivCommandAction::list);
-  auto answer = quiv::QuivClient::send(list);
-  if (!answer.response.ok()) {
-    std::cerr << "quiv-consumer: " << answer.response.message() << "\n";
+  auto response = quiv::QuivClient::send(list).response();
+  if (!response.ok()) {
+    std::cerr << "quiv-consumer: " << response.message() << "\n";
     return 2;
   }
-  std::cout << answer.response.tasks().size() << " open:";
-  for (const auto& task : answer.response.tasks()) std::cout << " " << task.title();
+  std::cout << response.tasks().size() << " open:";
+  for (const auto& task : response.tasks()) std::cout << " " << task.title();
   std::cout << "\n";
   return 0;
 }

@@ -8,8 +8,9 @@
 //
 //   quiv::QuivCommand command(quiv::UUID::random(), quiv::PointInTime::now(), quiv::QuivCommandAction::list);
 //   auto answer = quiv::QuivClient::send(command);  // throws QuivError
-//   answer.response.ok();                            // false: refused or not saved
+//   answer.status.ok;                                // false: refused or not saved
 //   answer.bytes;                                    // the response file as the application wrote it
+//   answer.response().tasks();                       // the whole response, decoded on demand
 //
 // QuivClientError says what went wrong in the exchange itself; the command's own faults are
 // QuivCommandError or TodoTextError, the file system's FileSystemError.
@@ -67,9 +68,14 @@ inline constexpr std::size_t maximumResponseBytes = std::size_t{256} << 20;
 // How long send() waits for the response, in seconds.
 inline constexpr double responseTimeout = 12.0;
 
+// The response is checked whole (QuivCommand::checkResponse) but decoded only on demand:
+// a caller that passes the file on, as quivctl does, never builds its tasks.
 struct Answer {
-  QuivCommandResponse response;
+  QuivResponseStatus status;
   std::string bytes;  // the response file's bytes, unchanged
+
+  // QuivCommand::decodeResponse(bytes).
+  [[nodiscard]] QuivCommandResponse response() const { return QuivCommand::decodeResponse(bytes); }
 };
 
 QUIV_EXPORT Answer send(const QuivCommand& command);

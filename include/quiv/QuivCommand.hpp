@@ -13,6 +13,7 @@
 
 #include "quiv/Config.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -90,6 +91,12 @@ class QUIV_EXPORT QuivCommand {
   static QuivCommand decodeRequest(std::string_view bytes);
   // Reads a response file; fails with QuivCommandError::invalidResponse(field, issue).
   static QuivCommandResponse decodeResponse(std::string_view bytes);
+  // Every check of decodeResponse, with the same failures, building nothing but the status.
+  // Bytes held with at least responseReadPadding bytes of capacity after them are read in
+  // place (bytes.reserve(size + responseReadPadding) before reading the file); others are
+  // copied first.
+  static QuivResponseStatus checkResponse(const std::string& bytes);
+  static constexpr std::size_t responseReadPadding = 64;
 
  private:
   UUID id_;

@@ -62,6 +62,13 @@ class QUIV_EXPORT QuivTaskSnapshot {
   Fields fields_;
 };
 
+// What a caller that passes a response file on as it is needs of it: whose answer it is
+// and whether the command was carried out.
+struct QuivResponseStatus {
+  UUID id;
+  bool ok;
+};
+
 class QUIV_EXPORT QuivCommandResponse {
  public:
   QuivCommandResponse(UUID id, bool ok, std::string message, std::vector<QuivTaskSnapshot> tasks)

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "agent/AgentTexts.hpp"
+#include "agent/HeapReuse.hpp"
 #include "agent/StoreBackups.hpp"
 #include "platform/DistributedNotification.hpp"
 #include "platform/File.hpp"
@@ -101,6 +102,7 @@ std::string AgentLoop::run(AgentBus& bus, std::chrono::seconds idleTimeout) {
   if (answerWaiting() > 0) lastRequest = Clock::now();
   keepHouse(Clock::now());  // after the first answers: a backup may take a moment
   auto nextRescan = Clock::now() + rescanInterval;
+  bool memoryReleased = false;  // since the last request answered
 
   for (;;) {
     auto now = Clock::now();
@@ -129,8 +131,15 @@ std::string AgentLoop::run(AgentBus& bus, std::chrono::seconds idleTimeout) {
       nextRescan = now + rescanInterval;
       watch.rewatch();
       keepHouse(now);
+      if (!memoryReleased && now - lastRequest >= rescanInterval) {
+        HeapReuse::releaseFreedMemory();
+        memoryReleased = true;
+      }
     }
-    if (woken && answerWaiting() > 0) lastRequest = Clock::now();
+    if (woken && answerWaiting() > 0) {
+      lastRequest = Clock::now();
+      memoryReleased = false;
+    }
     if (displaced()) return "displaced: the lock file or the task store was removed or replaced";
   }
 }

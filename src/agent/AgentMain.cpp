@@ -21,6 +21,7 @@
 #include "agent/AgentLoop.hpp"
 #include "agent/AgentOptions.hpp"
 #include "agent/AgentTexts.hpp"
+#include "agent/HeapReuse.hpp"
 #include "agent/Archive.hpp"
 #include "agent/DiskReserve.hpp"
 #include "agent/InstanceLock.hpp"
@@ -90,6 +91,7 @@ int runUntilIdle(const AgentOptions& options, const AgentLog& log) {
     log.write("the bus name " + DesktopBundleIdentifier + " belongs to another process; leaving");
     return 0;
   }
+  HeapReuse::keepFreedMemory();
   StoreKeeper keeper(AgentFiles::storeFile(), DiskReserve(AgentFiles::reserveFile(), DiskReserve::defaultBytes), log);
   const RequestQueue queue(QuivPaths::requestsDirectory(), QuivPaths::responsesDirectory());
   AgentLoop loop(queue, keeper, *lock, lockFile, log);

@@ -45,18 +45,18 @@ Answer CommandProcessor::refuse(const UUID& nameID, const RequestContents& conte
   }
 }
 
-QuivTaskSnapshot snapshot(const StoredTask& task) {
+QuivTaskSnapshot snapshot(StoredTask task) {
   auto category = fromRawValue<TaskCategory>(task.categoryRaw).value_or(TaskCategory::inbox);
   return QuivTaskSnapshot({.id = task.id,
-                           .title = task.title,
-                           .note = task.note,
+                           .title = std::move(task.title),
+                           .note = std::move(task.note),
                            .category = category,
                            .createdAt = task.createdAt,
                            .dueAt = task.dueAt,
                            .completedAt = task.completedAt,
                            .isStarred = task.isStarred,
-                           .categoryRaw = task.categoryRaw,
-                           .customCategoryName = task.customCategoryName});
+                           .categoryRaw = std::move(task.categoryRaw),
+                           .customCategoryName = std::move(task.customCategoryName)});
 }
 
 Answer CommandProcessor::respond(const UUID& nameID, const RequestContents& contents, PointInTime now) {
@@ -92,8 +92,10 @@ std::string CommandProcessor::list(const QuivCommand& command, PointInTime now) 
   } catch (const QuivError& error) {
     return refusal(command.id(), error.errorDescription());
   }
+  auto stored = store_.listTasks(command.includeCompleted);
   std::vector<QuivTaskSnapshot> tasks;
-  for (const auto& task : store_.listTasks(command.includeCompleted)) tasks.push_back(snapshot(task));
+  tasks.reserve(stored.size());
+  for (auto& task : stored) tasks.push_back(snapshot(std::move(task)));
   auto message = QuivStrings::format(texts::agentTaskCount, {static_cast<std::int64_t>(tasks.size())});
   return QuivCommandResponse(command.id(), true, std::move(message), std::move(tasks)).encoded();
 }

@@ -29,7 +29,7 @@ namespace quiv::agent {
 
 // A stored task as the protocol reports it: a task in a user-defined category has the
 // built-in category inbox, with categoryRaw and customCategoryName saying which it is.
-QuivTaskSnapshot snapshot(const StoredTask& task);
+QuivTaskSnapshot snapshot(StoredTask task);
 
 struct Answer {
   UUID id;                              // the response's id

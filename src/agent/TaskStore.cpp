@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "agent/TaskListQuery.h"
 #include "platform/File.hpp"
 
 namespace quiv::agent {
@@ -42,22 +43,14 @@ CREATE TABLE processed_commands (
 ) STRICT;
 CREATE INDEX processed_commands_by_time ON processed_commands (processed_at);
 )",
+    // The list read in order from an index instead of sorted for every request.
+    QUIV_SQL_LIST_ORDER_INDEX,
 };
 
-// The columns of a StoredTask, in its field order. The category's id is looked up by
-// its primary key: "custom:" is seven characters, so the UUID starts at the eighth.
-#define QUIV_SELECT_TASKS                                                                          \
-  "SELECT t.id, t.title, t.note, t.category_raw, c.name, t.created_at, t.due_at, t.completed_at, " \
-  "t.is_starred FROM tasks AS t LEFT JOIN custom_categories AS c "                                 \
-  "ON t.category_raw GLOB 'custom:*' AND c.id = substr(t.category_raw, 8) "
-
-constexpr std::string_view selectTask = QUIV_SELECT_TASKS "WHERE t.id = ?1";
-constexpr std::string_view selectListed = QUIV_SELECT_TASKS
-    "WHERE ?1 OR t.completed_at IS NULL "
-    "ORDER BY t.completed_at IS NOT NULL, CASE WHEN t.completed_at IS NULL THEN t.due_at END NULLS LAST, "
-    "t.completed_at DESC, t.created_at, t.id";
-constexpr std::string_view selectAll = QUIV_SELECT_TASKS "ORDER BY t.created_at, t.id";
-#undef QUIV_SELECT_TASKS
+// The columns of a StoredTask come in its field order.
+constexpr std::string_view selectTask = QUIV_SQL_SELECT_TASKS "WHERE t.id = ?1";
+constexpr std::string_view selectListed = QUIV_SQL_SELECT_LISTED;
+constexpr std::string_view selectAll = QUIV_SQL_SELECT_TASKS "ORDER BY t.created_at, t.id";
 
 constexpr std::string_view insertTask =
     "INSERT INTO tasks (id, title, note, category_raw, created_at, due_at, completed_at, is_starred) "

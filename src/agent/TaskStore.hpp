@@ -105,7 +105,7 @@ void copyDatabaseFile(const std::filesystem::path& source, const std::filesystem
 
 class TaskStore {
  public:
-  static constexpr int schemaVersion = 1;
+  static constexpr int schemaVersion = 2;
   static constexpr int busyTimeoutMilliseconds = 5000;
 
   // Opens the database at `path`, creating it with mode 0600 when it does not exist, and

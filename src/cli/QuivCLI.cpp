@@ -1,6 +1,7 @@
 #include "cli/QuivCLI.hpp"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,13 +44,30 @@ void holdClosedOutputDescriptors() {
   throw CLIError(QuivStrings::format(texts::outputFailed, {std::strerror(code)}));
 }
 
-// Writes all of `text` to standard output and closes it, so that an error the system
+// Writes `text` and a line feed to standard output and closes it, so that an error the system
 // reports only at close is seen too. Throws CLIError when any part fails (a full disk, an
 // I/O error, no standard output at all): then nothing printed can be trusted. A reader
 // that went away raises SIGPIPE, which ends quivctl silently unless the caller ignores
 // it; then the EPIPE is such a failure.
-void printResult(std::string_view text) {
-  if (int code = platform::writeAll(STDOUT_FILENO, text)) throwOutputFailed(code);
+void printLine(std::string_view text) {
+  // The text and its line feed in one writev, without copying the text.
+  char lineFeed = '\n';
+  iovec parts[2] = {{const_cast<char*>(text.data()), text.size()}, {&lineFeed, 1}};
+  iovec* next = parts;
+  int left = 2;
+  while (left > 0) {
+    ssize_t written = ::writev(STDOUT_FILENO, next, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) throwOutputFailed(errno);
+    if (written == 0) throwOutputFailed(EIO);
+    // Skips what was written: whole parts, then the start of the next one.
+    auto count = static_cast<std::size_t>(written);
+    for (; left > 0 && count >= next->iov_len; --left, ++next) count -= next->iov_len;
+    if (left > 0) {
+      next->iov_base = static_cast<char*>(next->iov_base) + count;
+      next->iov_len -= count;
+    }
+  }
   // After an EINTR the descriptor is closed all the same (Linux), and nothing was lost.
   if (int code = platform::File(STDOUT_FILENO).close(); code != 0 && code != EINTR) throwOutputFailed(code);
 }
@@ -67,8 +85,8 @@ int fail(std::string_view description) {
 
 int send(const std::vector<std::string>& arguments) {
   auto answer = QuivClient::send(parse(arguments));
-  printResult(answer.bytes + "\n");
-  return answer.response.ok() ? 0 : 2;
+  printLine(answer.bytes);
+  return answer.status.ok ? 0 : 2;
 }
 
 }  // namespace
@@ -87,7 +105,7 @@ int main(const std::vector<std::string>& processArguments) {
                                      processArguments.end());
   try {
     if (isHelpRequest(arguments)) {
-      printResult(helpText() + "\n");
+      printLine(helpText());
       return 0;
     }
     return send(arguments);

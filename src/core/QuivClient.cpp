@@ -83,9 +83,9 @@ Answer send(const QuivCommand& command) {
     std::filesystem::remove(requestFile, ignored);
     throw QuivClientError::noResponse(command.id());
   }
-  QuivCommandResponse response = QuivCommand::decodeResponse(*bytes);
-  if (response.id() != command.id()) throw QuivClientError::mismatchedResponse();
-  return {std::move(response), std::move(*bytes)};
+  auto status = QuivCommand::checkResponse(*bytes);
+  if (status.id != command.id()) throw QuivClientError::mismatchedResponse();
+  return {status, std::move(*bytes)};
 }
 
 }  // namespace QuivClient

@@ -8,6 +8,7 @@
 
 #include "platform/File.hpp"
 #include "quiv/QuivClient.hpp"
+#include "quiv/QuivCommand.hpp"
 
 namespace quiv::QuivClient {
 
@@ -21,7 +22,8 @@ std::optional<std::string> readResponseFile(const std::filesystem::path& path, s
   auto status = file.status();
   if (!status) return std::nullopt;
   if (!S_ISREG(status->st_mode)) throw QuivClientError::responseNotRegularFile();
-  auto contents = file.readAll(maximumBytes);
+  // The room after the bytes lets the response check read them in place.
+  auto contents = file.readAll(maximumBytes, QuivCommand::responseReadPadding);
   switch (contents.status) {
     case platform::FileContents::Status::read:
       return std::move(contents.bytes);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -32,7 +33,7 @@ std::optional<struct stat> File::status() const {
   return attributes;
 }
 
-FileContents File::readAll(std::size_t limit) const {
+FileContents File::readAll(std::size_t limit, std::size_t spareCapacity) const {
   using Status = FileContents::Status;
   auto attributes = status();
   if (!attributes) return {Status::failed, {}, errno};
@@ -47,14 +48,15 @@ FileContents File::readAll(std::size_t limit) const {
   if (chunk < 4096) chunk = 4096;
   for (;;) {
     const std::size_t filled = bytes.size();
-    bytes.resize(filled + chunk);
-    ssize_t count = systemCalls().read(descriptor_, bytes.data() + filled, chunk);
-    if (count < 0 && errno == EINTR) {
-      bytes.resize(filled);
-      continue;
-    }
+    if (bytes.capacity() < filled + chunk + spareCapacity) bytes.reserve(filled + chunk + spareCapacity);
+    ssize_t count = 0;
+    // Filled by the read alone, not cleared first.
+    bytes.resize_and_overwrite(filled + chunk, [&](char* data, std::size_t) {
+      while ((count = systemCalls().read(descriptor_, data + filled, chunk)) < 0 && errno == EINTR) {
+      }
+      return filled + static_cast<std::size_t>(std::max<ssize_t>(count, 0));
+    });
     if (count < 0) return {Status::failed, {}, errno};
-    bytes.resize(filled + static_cast<std::size_t>(count));
     if (bytes.size() > limit) return {Status::tooLarge, {}};
     if (count == 0) return {Status::read, std::move(bytes)};
     chunk = 64 * 1024;

@@ -57,8 +57,9 @@ class File {
 
   // Everything from the current position to the end, when it is at most `limit` bytes. A
   // regular file whose size is already over the limit is not read; one that grows past it
-  // while being read is given up when it does.
-  [[nodiscard]] FileContents readAll(std::size_t limit = unlimited) const;
+  // while being read is given up when it does. The bytes come with at least
+  // `spareCapacity` bytes of capacity after them (for a parser that reads past the end).
+  [[nodiscard]] FileContents readAll(std::size_t limit = unlimited, std::size_t spareCapacity = 0) const;
 
   // Writes every byte (a short write goes on with the rest). Answers 0 or the errno of the
   // failed write, EIO when a write makes no progress.
