@@ -48,6 +48,18 @@ TEST_F(FileTest, ReadsWholeFilesUpToTheLimit) {
   }
 }
 
+TEST_F(FileTest, TheBytesComeWithTheSpareCapacityAskedFor) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{100}, std::size_t{5000}, std::size_t{200000}}) {
+    SCOPED_TRACE(size);
+    const std::string contents(size, 'z');
+    auto file = File::open(place(contents), O_RDONLY | O_CLOEXEC);
+    auto read = file.readAll(File::unlimited, 64);
+    ASSERT_EQ(read.status, Status::read);
+    EXPECT_EQ(read.bytes, contents);
+    EXPECT_GE(read.bytes.capacity(), size + 64);
+  }
+}
+
 TEST_F(FileTest, AFileThatGrowsPastTheLimitWhileReadIsTooLarge) {
   // The size says 4 bytes; the reads go on giving more, as a file being appended to does.
   systemCalls().read = [](int, void* bytes, size_t count) -> ssize_t {

@@ -41,25 +41,27 @@ FileContents File::readAll(std::size_t limit, std::size_t spareCapacity) const {
   const auto size = static_cast<std::size_t>(attributes->st_size);
   if (regular && size > limit) return {Status::tooLarge, {}};
 
+  // The size is a hint: the file may have grown or shrunk since. Room for one byte beyond
+  // it shows whether there is more without a second allocation.
   std::string bytes;
-  // The size is a hint: the file may have grown or shrunk since. One byte beyond it, or
-  // beyond the limit, shows whether there is more.
-  std::size_t chunk = regular && size < limit ? size + 1 : 64 * 1024;
-  if (chunk < 4096) chunk = 4096;
+  const std::size_t expected = regular && size < limit ? size + 1 : 64 * 1024;
+  bytes.reserve(std::max<std::size_t>(expected, 4096) + spareCapacity);
   for (;;) {
     const std::size_t filled = bytes.size();
-    if (bytes.capacity() < filled + chunk + spareCapacity) bytes.reserve(filled + chunk + spareCapacity);
+    if (bytes.capacity() - filled <= spareCapacity) bytes.reserve(2 * bytes.capacity());
+    const std::size_t chunk = bytes.capacity() - filled - spareCapacity;
     ssize_t count = 0;
+    int error = 0;
     // Filled by the read alone, not cleared first.
     bytes.resize_and_overwrite(filled + chunk, [&](char* data, std::size_t) {
       while ((count = systemCalls().read(descriptor_, data + filled, chunk)) < 0 && errno == EINTR) {
       }
+      if (count < 0) error = errno;
       return filled + static_cast<std::size_t>(std::max<ssize_t>(count, 0));
     });
-    if (count < 0) return {Status::failed, {}, errno};
+    if (count < 0) return {Status::failed, {}, error};
     if (bytes.size() > limit) return {Status::tooLarge, {}};
     if (count == 0) return {Status::read, std::move(bytes)};
-    chunk = 64 * 1024;
   }
 }
 
