@@ -20,8 +20,12 @@ namespace {
 constexpr std::size_t imageBytes = 10 * 1024 * 1024;
 
 void BM_DeduplicationData10MB(benchmark::State& state) {
-  quiv::CapturedClip clip(quiv::ClipboardKind::image, std::nullopt, quiv::ByteBuffer(imageBytes, 0x5A), "Preview",
-                          std::nullopt, quiv::PointInTime(0));
+  quiv::CapturedClip clip({.kind = quiv::ClipboardKind::image,
+                           .text = std::nullopt,
+                           .imageData = quiv::ByteBuffer(imageBytes, 0x5A),
+                           .sourceName = "Preview",
+                           .sourceBundleID = std::nullopt,
+                           .capturedAt = quiv::PointInTime(0)});
   for (auto _ : state) {
     auto data = quiv::ClipboardPayloadRules::deduplicationData(clip);
     benchmark::DoNotOptimize(data.data());

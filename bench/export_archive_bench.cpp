@@ -116,24 +116,47 @@ Archive makeArchive() {
   std::vector<Archive::Todo> todos;
   for (int i = 0; i < 10'000; ++i) {
     std::string category = make.chance() ? "inbox" : "custom:" + categories[i % 8].id().uuidString();
-    todos.emplace_back(make.id(), make.text(5), make.text(i % 4 == 0 ? 30 : 3), std::move(category), make.time(),
-                       make.chance() ? std::optional(make.time()) : std::nullopt,
-                       make.chance() ? std::optional(make.time()) : std::nullopt, make.chance());
+    todos.emplace_back(Archive::Todo::Fields{.id = make.id(),
+                                             .title = make.text(5),
+                                             .note = make.text(i % 4 == 0 ? 30 : 3),
+                                             .categoryRaw = std::move(category),
+                                             .createdAt = make.time(),
+                                             .dueAt = make.chance() ? std::optional(make.time()) : std::nullopt,
+                                             .completedAt = make.chance() ? std::optional(make.time()) : std::nullopt,
+                                             .isStarred = make.chance()});
   }
   std::vector<Archive::Clip> clips;
   for (int i = 0; i < 2'000; ++i) {
-    clips.emplace_back(make.id(), "text", make.text(40), std::nullopt, make.text(1), "Safari", "com.apple.Safari",
-                       make.time(), make.chance());
+    clips.emplace_back(Archive::Clip::Fields{.id = make.id(),
+                                             .kindRaw = "text",
+                                             .text = make.text(40),
+                                             .imageData = std::nullopt,
+                                             .fingerprint = make.text(1),
+                                             .sourceName = "Safari",
+                                             .sourceBundleID = "com.apple.Safari",
+                                             .createdAt = make.time(),
+                                             .isPinned = make.chance()});
   }
   for (int i = 0; i < 100; ++i) {
-    clips.emplace_back(make.id(), "image", std::nullopt, make.image(1 << 20), make.text(1), "Preview",
-                       "com.apple.Preview", make.time(), false);
+    clips.emplace_back(Archive::Clip::Fields{.id = make.id(),
+                                             .kindRaw = "image",
+                                             .text = std::nullopt,
+                                             .imageData = make.image(1 << 20),
+                                             .fingerprint = make.text(1),
+                                             .sourceName = "Preview",
+                                             .sourceBundleID = "com.apple.Preview",
+                                             .createdAt = make.time(),
+                                             .isPinned = false});
   }
   std::vector<Archive::Focus> focusEntries;
   for (int i = 0; i < 5'000; ++i) {
-    focusEntries.emplace_back(make.id(), make.chance() ? std::optional(make.id()) : std::nullopt,
-                              make.chance() ? std::optional(make.text(5)) : std::nullopt, make.time(), make.time(),
-                              1500);
+    focusEntries.emplace_back(
+        Archive::Focus::Fields{.id = make.id(),
+                               .taskID = make.chance() ? std::optional(make.id()) : std::nullopt,
+                               .taskTitle = make.chance() ? std::optional(make.text(5)) : std::nullopt,
+                               .startedAt = make.time(),
+                               .endedAt = make.time(),
+                               .seconds = 1500});
   }
   return Archive(make.time(), std::move(todos), std::move(clips), std::move(focusEntries), std::move(categories));
 }

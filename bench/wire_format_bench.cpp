@@ -48,8 +48,16 @@ quiv::QuivCommandResponse largeResponse() {
       categoryRaw = "custom:" + quiv::UUID::random().uuidString();
       customName = "客户项目";
     }
-    tasks.emplace_back(quiv::UUID::random(), std::move(title), std::move(note), quiv::allTaskCategories[i % 4],
-                       createdAt, dueAt, completedAt, i % 7 == 0, std::move(categoryRaw), std::move(customName));
+    tasks.emplace_back(quiv::QuivTaskSnapshot::Fields{.id = quiv::UUID::random(),
+                                                      .title = std::move(title),
+                                                      .note = std::move(note),
+                                                      .category = quiv::allTaskCategories[i % 4],
+                                                      .createdAt = createdAt,
+                                                      .dueAt = dueAt,
+                                                      .completedAt = completedAt,
+                                                      .isStarred = i % 7 == 0,
+                                                      .categoryRaw = std::move(categoryRaw),
+                                                      .customCategoryName = std::move(customName)});
   }
   return {quiv::UUID::random(), true, "已列出任务。", std::move(tasks)};
 }

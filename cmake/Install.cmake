@@ -9,24 +9,22 @@
 # component "dev". cmake/Packaging.cmake makes one Debian package of each.
 include(CMakePackageConfigHelpers)
 
-# The two installed libraries are linked from the objects of the tree's own QuivCore, so
-# every source is compiled once. Their usage requirements name only what an installed
-# consumer finds on its own system: ICU through FindICU, libuuid and simdjson by name (the
-# archive's consumers link them; the shared library carries them). libsystemd is not
-# linked: the session bus code loads it when a session bus is there.
+# The shared library is made of the objects of the tree's QuivCore archive
+# (src/CMakeLists.txt), which is installed too, and links what the archive names: every
+# source is compiled once and the link list is written once. The version script keeps the
+# dynamic symbol table to the quiv namespace (the standard library's template instances
+# stay inside); hidden visibility has already kept it to what the public headers export.
 add_library(QuivCoreShared SHARED $<TARGET_OBJECTS:QuivCore>)
-target_link_libraries(QuivCoreShared PUBLIC ICU::uc ICU::i18n PRIVATE ICU::data PkgConfig::UUID simdjson::simdjson ${CMAKE_DL_LIBS})
-target_compile_features(QuivCoreShared INTERFACE cxx_std_20)  # what the public headers need
+target_link_libraries(QuivCoreShared PRIVATE "$<TARGET_GENEX_EVAL:QuivCore,$<TARGET_PROPERTY:QuivCore,LINK_LIBRARIES>>")
+target_link_options(QuivCoreShared PRIVATE "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/quivcore.map")
+set_property(TARGET QuivCoreShared APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/quivcore.map")
+target_include_directories(QuivCoreShared INTERFACE "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+target_compile_features(QuivCoreShared INTERFACE cxx_std_20)
 set_target_properties(QuivCoreShared PROPERTIES
   OUTPUT_NAME quivcore EXPORT_NAME QuivCore
   VERSION "${PROJECT_VERSION}" SOVERSION "${PROJECT_VERSION_MAJOR}")
 
-add_library(QuivCoreStatic STATIC $<TARGET_OBJECTS:QuivCore>)
-target_link_libraries(QuivCoreStatic PUBLIC ICU::uc ICU::i18n PRIVATE ICU::data uuid simdjson ${CMAKE_DL_LIBS})
-target_compile_features(QuivCoreStatic INTERFACE cxx_std_20)
-set_target_properties(QuivCoreStatic PROPERTIES OUTPUT_NAME quivcore EXPORT_NAME QuivCoreStatic)
-
-install(TARGETS QuivCoreShared QuivCoreStatic EXPORT QuivCoreTargets
+install(TARGETS QuivCoreShared QuivCore EXPORT QuivCoreTargets
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT library NAMELINK_COMPONENT dev
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT dev
   INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")

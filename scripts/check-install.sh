@@ -3,13 +3,15 @@
 # out for /usr (build/install):
 #   1. installs into a staging directory (DESTDIR) and finds nothing there that points back
 #      into the source or build tree, and no ELF file with a run path;
-#   2. builds examples/consumer against the staged CMake package (shared and static) and
+#   2. finds in the dynamic symbol table of libquivcore.so only what the installed headers
+#      declare;
+#   3. builds examples/consumer against the staged CMake package (shared and static) and
 #      against the staged pkg-config file, and runs the programs;
-#   3. checks the manual page for warnings;
-#   4. builds the .deb packages with CPack, checks their fields and contents, and runs
+#   4. checks the manual page for warnings;
+#   5. builds the .deb packages with CPack, checks their fields and contents, and runs
 #      lintian on each, which must find no error;
-#   5. runs the staged quivctl end to end against the staged desktop agent in a throwaway
-#      HOME: add, then list.
+#   6. runs the staged quivctl end to end against the staged desktop agent in a throwaway
+#      HOME: add, then list, then the consumer's list through the library's client call.
 # With --dpkg (as root) it also installs the packages on this system, runs quivctl as the
 # user nobody, and removes them again (only when none of them is installed already).
 set -euo pipefail
@@ -23,7 +25,6 @@ scripts/build.sh "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=
   -DQUIV_BUILD_TESTS=OFF -DQUIV_BUILD_BENCHMARKS=OFF >/dev/null
 
 fail() { echo "check-install: $*" >&2; exit 1; }
-has_agent() { [ -f src/agent/main.cpp ]; }
 
 echo "== staged install"
 rm -rf "$stage"
@@ -35,6 +36,20 @@ done < <(find "$stage" -type f -perm -u+x)
 libdir=$(dirname "$(find "$stage" -name quivcore.pc)")
 libdir=$(dirname "$libdir")   # <stage>/usr/lib/<multiarch>
 echo "ok: $(find "$stage" -type f | wc -l) files, none pointing into the tree"
+
+echo "== exported symbols of libquivcore.so"
+# Each defined dynamic symbol lies in the quiv namespace, and each name it gives there
+# (quiv::QuivPaths::supportDirectory: QuivPaths, supportDirectory) appears in the code of
+# the installed headers; nothing of nlohmann/json or ICU is offered.
+symbols=$(nm -D --defined-only -C "$libdir/libquivcore.so.0" | cut -d' ' -f3-)
+[ -n "$symbols" ] || fail "libquivcore.so.0 exports nothing"
+outside=$(grep -v 'quiv::' <<<"$symbols"; grep -E 'nlohmann|icu_[0-9]' <<<"$symbols" || true)
+[ -z "$outside" ] || fail "libquivcore.so.0 exports symbols outside its interface:"$'\n'"$outside"
+public_names=$(sed 's|//.*||' "$stage"/usr/include/quiv/*.hpp | grep -oE '[A-Za-z_][A-Za-z0-9_]*' | sort -u)
+quiv_names=$(grep -oE 'quiv(::[A-Za-z_][A-Za-z0-9_]*)+' <<<"$symbols" | sed 's/::/\n/g' | grep -vx quiv | sort -u)
+internal=$(comm -23 <(echo "$quiv_names") <(echo "$public_names"))
+[ -z "$internal" ] || fail "libquivcore.so.0 exports names no installed header declares: $(echo $internal)"
+echo "ok: $(wc -l <<<"$symbols") symbols, all declared by include/quiv"
 
 echo "== examples/consumer against the staged package"
 consumer=$build_dir/consumer
@@ -78,11 +93,9 @@ runtime_paths=(/usr/share/man/man1/quivctl.1.gz /usr/share/doc/quiv/copyright /u
   /usr/share/quiv/Quiv_QuivCore.bundle/en.lproj/Localizable.strings
   /usr/share/quiv/Quiv_QuivCore.bundle/zh-Hans.lproj/Localizable.strings
   /usr/share/bash-completion/completions/quivctl /usr/share/zsh/vendor-completions/_quivctl
-  /usr/share/fish/vendor_completions.d/quivctl.fish)
-if has_agent; then
-  runtime_paths+=(/usr/bin/quivctl /usr/libexec/quiv/quivctl /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
-    /usr/share/dbus-1/services/app.quiv.desktop.service)
-fi
+  /usr/share/fish/vendor_completions.d/quivctl.fish
+  /usr/bin/quivctl /usr/libexec/quiv/quivctl /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
+  /usr/share/dbus-1/services/app.quiv.desktop.service)
 expect_paths "$runtime" "${runtime_paths[@]}"
 expect_paths "$library" "$multiarch/libquivcore.so.0" /usr/share/doc/libquivcore0/copyright \
   /usr/share/doc/libquivcore0/changelog.gz
@@ -140,16 +153,19 @@ add_and_list() {  # add_and_list AS_USER QUIVCTL COMPLETION_FILE
 }
 
 echo "== end to end with the staged quivctl and agent"
-if ! has_agent; then
-  echo "skipped: this tree has no desktop agent yet (src/agent/main.cpp)"
-else
-  agent=$stage/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
-  [ -x "$agent" ] || fail "the staged agent $agent is missing"
-  home=$(mktemp -d)
-  as_me() { env -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$home" "$@"; }
-  add_and_list as_me "$stage/usr/bin/quivctl" completions/quivctl.bash
-  clean_up
-fi
+agent=$stage/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
+[ -x "$agent" ] || fail "the staged agent $agent is missing"
+home=$(mktemp -d)
+as_me() { env -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$home" "$@"; }
+add_and_list as_me "$stage/usr/bin/quivctl" completions/quivctl.bash
+# The library's own client call, from the consumer built against the staged package, asks
+# the agent that quivctl started.
+for program in quiv-consumer quiv-consumer-static; do
+  listed=$(as_me env LD_LIBRARY_PATH="$libdir" "$consumer/$program" --list) || fail "$program --list ended with $?: $listed"
+  [ "$listed" = "1 open: 买菜" ] || fail "$program --list printed: $listed"
+  echo "ok: $program --list: $listed"
+done
+clean_up
 
 [ "${1:-}" = --dpkg ] || exit 0
 echo "== dpkg -i, quivctl as nobody, dpkg -r"
@@ -164,13 +180,11 @@ ldconfig -p | grep -qF libquivcore.so.0 || fail "the ldconfig trigger did not pu
 man -w quivctl | grep -qx /usr/share/man/man1/quivctl.1.gz || fail "man does not find quivctl(1)"
 bash -c 'source /usr/share/bash-completion/bash_completion; _completion_loader quivctl; complete -p quivctl' \
   | grep -q _quivctl || fail "bash-completion does not load the completion of quivctl"
-if has_agent; then
-  agent=/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv home=$(mktemp -d)
-  chown nobody:nogroup "$home"
-  as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin "$@"; }
-  add_and_list as_nobody quivctl /usr/share/bash-completion/completions/quivctl
-  stop_agent
-fi
+agent=/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv home=$(mktemp -d)
+chown nobody:nogroup "$home"
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin "$@"; }
+add_and_list as_nobody quivctl /usr/share/bash-completion/completions/quivctl
+stop_agent
 dpkg -r libquivcore-dev quiv libquivcore0 >/dev/null
 packages_installed=false
 while IFS= read -r path; do

@@ -8,13 +8,7 @@ scripts/install-deps.sh
 build_dir=build/fuzz
 scripts/build.sh "$build_dir" -DCMAKE_CXX_COMPILER=clang++-16 -DQUIV_SANITIZE=ON -DQUIV_BUILD_FUZZERS=ON \
   -DQUIV_BUILD_TESTS=OFF -DQUIV_BUILD_BENCHMARKS=OFF
-shopt -s nullglob
-targets=(fuzz/*_fuzz.cpp)
-if [ ${#targets[@]} -eq 0 ]; then
-  echo "fuzz: no targets"
-  exit 0
-fi
-for source in "${targets[@]}"; do
+for source in fuzz/*_fuzz.cpp; do
   name=$(basename "$source" .cpp)
   corpus="$build_dir/corpus/$name"
   mkdir -p "$corpus"

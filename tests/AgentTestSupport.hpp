@@ -42,91 +42,16 @@ inline const std::filesystem::path binaryDirectory = QUIV_BINARY_DIR "/bin";
 inline const std::filesystem::path quivctlProgram = binaryDirectory / "quivctl";
 inline const std::filesystem::path agentProgram = binaryDirectory / "Quiv.app/Contents/MacOS/Quiv";
 
-struct ProcessResult {
-  int exitCode = -1;  // -1 when the process did not exit normally
-  std::string out;
-  std::string err;
-};
-
-// A started child with its output going to pipes; finish() collects it.
-class ChildProcess {
- public:
-  ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment) {
-    int out[2];
-    int err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    std::vector<std::string> argumentTexts{program.string()};
-    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
-    auto argv = pointers(argumentTexts);
-    auto envp = pointers(environment);
-    int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-    if (spawned != 0) throw std::runtime_error("cannot start " + program.string());
-  }
-  ~ChildProcess() {
-    if (pid_ > 0) finish();
-  }
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-
-  // Reads both outputs to their end and waits for the exit.
-  ProcessResult finish() {
-    ProcessResult result;
-    std::array<pollfd, 2> streams = {{{out_, POLLIN, 0}, {err_, POLLIN, 0}}};
-    std::array<std::string*, 2> targets = {&result.out, &result.err};
-    while (streams[0].fd >= 0 || streams[1].fd >= 0) {
-      if (poll(streams.data(), streams.size(), -1) < 0 && errno != EINTR) break;
-      for (std::size_t i = 0; i < streams.size(); ++i) {
-        if (streams[i].fd < 0 || streams[i].revents == 0) continue;
-        char buffer[65536];
-        ssize_t count = read(streams[i].fd, buffer, sizeof buffer);
-        if (count > 0) {
-          targets[i]->append(buffer, static_cast<std::size_t>(count));
-          continue;
-        }
-        close(streams[i].fd);
-        streams[i].fd = -1;
-      }
-    }
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-  }
-
- private:
-  static std::vector<char*> pointers(const std::vector<std::string>& texts) {
-    std::vector<char*> list;
-    for (const auto& text : texts) list.push_back(const_cast<char*>(text.c_str()));
-    list.push_back(nullptr);
-    return list;
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int err_ = -1;
-};
-
+// The one temporary home of the tests that run programs; quivctl's end-to-end tests add a
+// lone copy of quivctl to it.
 class AgentSandbox {
  public:
-  AgentSandbox() {
+  explicit AgentSandbox(const std::string& language = "fr_FR.UTF-8") {
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     std::filesystem::create_directories(home());
     std::filesystem::create_directories(runtime());
     environment_ = {"PATH=/usr/bin:/bin", "HOME=" + home().string(), "XDG_RUNTIME_DIR=" + runtime().string(),
-                    "LANG=fr_FR.UTF-8"};
+                    "LANG=" + language};
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
       if (const char* value = std::getenv(name)) environment_.push_back(std::string(name) + "=" + value);
   }
@@ -142,14 +67,29 @@ class AgentSandbox {
   [[nodiscard]] std::filesystem::path home() const { return directory_.path() / "home"; }
   [[nodiscard]] std::filesystem::path runtime() const { return directory_.path() / "runtime"; }
   [[nodiscard]] std::filesystem::path outside() const { return directory_.path(); }  // not below the data directory
-  [[nodiscard]] std::filesystem::path support() const { return home() / ".local/share/Quiv"; }
+  // $XDG_DATA_HOME/Quiv when the children are given XDG_DATA_HOME, else ~/.local/share/Quiv.
+  [[nodiscard]] std::filesystem::path support() const {
+    auto data = variable("XDG_DATA_HOME");
+    return (data ? std::filesystem::path(*data) : home() / ".local/share") / "Quiv";
+  }
   [[nodiscard]] std::filesystem::path requests() const { return support() / "Commands/Requests"; }
   [[nodiscard]] std::filesystem::path responses() const { return support() / "Commands/Responses"; }
   [[nodiscard]] std::filesystem::path lockFile() const { return support() / "Agent.lock"; }
   [[nodiscard]] const std::vector<std::string>& environment() const { return environment_; }
 
+  // Sets a variable of the children's environment, replacing an earlier value.
+  void setEnvironment(const std::string& name, const std::string& value) {
+    std::erase_if(environment_, [&](const std::string& entry) { return entry.starts_with(name + "="); });
+    environment_.push_back(name + "=" + value);
+  }
   // Gives the children a session bus (none by default).
-  void useBus(const std::string& address) { environment_.push_back("DBUS_SESSION_BUS_ADDRESS=" + address); }
+  void useBus(const std::string& address) { setEnvironment("DBUS_SESSION_BUS_ADDRESS", address); }
+  // The value of a variable of the children's environment.
+  [[nodiscard]] std::optional<std::string> variable(const std::string& name) const {
+    for (const auto& entry : environment_)
+      if (entry.starts_with(name + "=")) return entry.substr(name.size() + 1);
+    return std::nullopt;
+  }
 
   // The four data directories, made as quivctl makes them (before a test writes requests by hand).
   void makeDirectories() const {

@@ -1,15 +1,19 @@
-// Helpers for tests that touch the file system, the environment or the session bus:
-// a fresh temporary directory, scoped environment variables, and a private
-// dbus-daemon that a test can point DBUS_SESSION_BUS_ADDRESS at.
+// Helpers for tests that touch the file system, the environment, other processes or the
+// session bus: a fresh temporary directory, scoped environment variables, the one runner
+// of child programs, and a private dbus-daemon that a test can point
+// DBUS_SESSION_BUS_ADDRESS at.
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace quiv::testing {
 
@@ -105,6 +110,149 @@ inline std::string readFile(const std::filesystem::path& path) {
 inline void writeFile(const std::filesystem::path& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary) << contents;
 }
+
+// What a finished program left: its exit code (128 plus the signal's number when a signal
+// ended it), what it wrote, and how long it ran.
+struct ProcessResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+  std::chrono::duration<double> elapsed{};
+};
+
+// Where a captured child's standard output goes.
+enum class ChildOutput {
+  captured,                  // a pipe that the test reads
+  fullDevice,                // /dev/full: every write fails with ENOSPC
+  closed,                    // no descriptor 1 at all
+  readerGone,                // a pipe whose reading end is closed, SIGPIPE at its default
+  readerGoneSIGPIPEIgnored,  // the same, with SIGPIPE ignored, as some callers start programs
+};
+
+// A program started with an explicit argument list and environment and standard input on
+// /dev/null; its standard output and error go to pipes (standard output elsewhere when
+// `where` says so), or with `capture` false to the test's own. SIGPIPE starts at its
+// default unless `where` asks for it ignored. finish() reads the pipes to their end and
+// waits for the exit; a child still running when the object goes is killed.
+class ChildProcess {
+ public:
+  ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment, bool capture = true,
+               ChildOutput where = ChildOutput::captured)
+      : started_(std::chrono::steady_clock::now()) {
+    std::array<int, 2> out{-1, -1};
+    std::array<int, 2> err{-1, -1};
+    if (capture && (pipe2(out.data(), O_CLOEXEC) != 0 || pipe2(err.data(), O_CLOEXEC) != 0))
+      throw std::runtime_error("pipe failed");
+    if (capture && where != ChildOutput::captured) {
+      close(out[0]);  // no reader, before the child can write
+      out[0] = -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (capture) {
+      if (where == ChildOutput::fullDevice) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+      } else if (where == ChildOutput::closed) {
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+      } else {
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+      }
+      posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    }
+    // An ignored signal stays ignored across exec; a default one is set back explicitly.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    struct sigaction ignore {}, previous{};
+    ignore.sa_handler = SIG_IGN;
+    const bool ignorePipe = where == ChildOutput::readerGoneSIGPIPEIgnored;
+    if (ignorePipe) {
+      sigaction(SIGPIPE, &ignore, &previous);
+    } else {
+      sigaddset(&defaults, SIGPIPE);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    std::vector<std::string> argumentTexts{program.string()};
+    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+    auto argv = pointers(argumentTexts);
+    auto envp = pointers(environment);
+    int spawned = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    if (ignorePipe) sigaction(SIGPIPE, &previous, nullptr);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (capture) {
+      close(out[1]);
+      close(err[1]);
+      out_ = out[0];
+      err_ = err[0];
+    }
+    if (spawned != 0) {
+      pid_ = -1;
+      throw std::runtime_error("cannot start " + program.string());
+    }
+  }
+  ~ChildProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (int descriptor : {out_, err_})
+      if (descriptor >= 0) close(descriptor);
+  }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  [[nodiscard]] pid_t pid() const { return pid_; }
+
+  ProcessResult finish() {
+    ProcessResult result;
+    std::array<pollfd, 2> streams = {{{out_, POLLIN, 0}, {err_, POLLIN, 0}}};
+    std::array<std::string*, 2> targets = {&result.out, &result.err};
+    while (streams[0].fd >= 0 || streams[1].fd >= 0) {
+      if (poll(streams.data(), streams.size(), -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      for (std::size_t i = 0; i < streams.size(); ++i) {
+        if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+        char buffer[65536];
+        ssize_t count = read(streams[i].fd, buffer, sizeof buffer);
+        if (count > 0) {
+          targets[i]->append(buffer, static_cast<std::size_t>(count));
+          continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        close(streams[i].fd);
+        streams[i].fd = -1;  // end of file
+      }
+    }
+    out_ = err_ = -1;
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    result.elapsed = std::chrono::steady_clock::now() - started_;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+  }
+
+ private:
+  static std::vector<char*> pointers(const std::vector<std::string>& texts) {
+    std::vector<char*> list;
+    for (const auto& text : texts) list.push_back(const_cast<char*>(text.c_str()));
+    list.push_back(nullptr);
+    return list;
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+  std::chrono::steady_clock::time_point started_;
+};
 
 // Waits until `ready` answers true or about ten seconds have passed; answers `ready()`.
 // For things another process does, never as a measure of speed.

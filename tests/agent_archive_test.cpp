@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "AgentTestSupport.hpp"
+#include "agent/AgentTexts.hpp"
 #include "core/QuivStringsInternal.hpp"
 #include "quiv/CustomCategoryRules.hpp"
 #include "quiv/QuivCommand.hpp"
 #include "quiv/QuivExportArchive.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv {
 namespace {
@@ -44,9 +44,14 @@ void expectSameTasks(const std::vector<QuivTaskSnapshot>& a, const std::vector<Q
 // An archive with one user-defined category and a starred task in it.
 QuivExportArchive startingArchive(const UUID& category) {
   return QuivExportArchive(PointInTime(1793527200.5),
-                           {QuivExportArchive::Todo(UUID::random(), "读完那本书", "第 3/4 章",
-                                                    CustomCategoryRules::rawValue(category), PointInTime(1793000000.25),
-                                                    PointInTime(1793600000), std::nullopt, true)},
+                           {QuivExportArchive::Todo({.id = UUID::random(),
+                                                     .title = "读完那本书",
+                                                     .note = "第 3/4 章",
+                                                     .categoryRaw = CustomCategoryRules::rawValue(category),
+                                                     .createdAt = PointInTime(1793000000.25),
+                                                     .dueAt = PointInTime(1793600000),
+                                                     .completedAt = std::nullopt,
+                                                     .isStarred = true})},
                            {}, {}, {QuivExportArchive::CustomCategory(category, "阅读", PointInTime(1792000000))});
 }
 
@@ -114,8 +119,14 @@ TEST(AgentArchiveTest, ImportGoesOnlyIntoAnEmptyStoreWhileNoAgentRuns) {
 
 TEST(AgentArchiveTest, AMalformedArchiveChangesNothing) {
   const UUID twice = UUID::random();
-  const QuivExportArchive::Todo todo(twice, "重复", "", "inbox", PointInTime(1793000000), std::nullopt,
-                                     std::nullopt, false);
+  const QuivExportArchive::Todo todo({.id = twice,
+                                      .title = "重复",
+                                      .note = "",
+                                      .categoryRaw = "inbox",
+                                      .createdAt = PointInTime(1793000000),
+                                      .dueAt = std::nullopt,
+                                      .completedAt = std::nullopt,
+                                      .isStarred = false});
   const std::string good = startingArchive(UUID::random()).encodedJSON();
   struct Case {
     const char* what;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PlatformTestSupport.hpp"
+#include "agent/AgentTexts.hpp"
 #include "quiv/CustomCategoryRules.hpp"
 #include "quiv/TextCatalog.hpp"
 

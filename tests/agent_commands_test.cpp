@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AgentTestSupport.hpp"
+#include "agent/AgentTexts.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
 #include "quiv/QuivCommand.hpp"
 #include "quiv/TextCatalog.hpp"

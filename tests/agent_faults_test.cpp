@@ -27,6 +27,7 @@
 #include "AgentTestSupport.hpp"
 #include "quiv/QuivCommand.hpp"
 #include "quiv/QuivStrings.hpp"
+#include "agent/AgentTexts.hpp"
 #include "quiv/TextCatalog.hpp"
 
 namespace quiv {

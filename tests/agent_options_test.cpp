@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "agent/AgentError.hpp"
 #include "PlatformTestSupport.hpp"
-#include "quiv/TextCatalog.hpp"
+#include "agent/AgentTexts.hpp"
+#include "core/CLIError.hpp"
 
 namespace quiv::agent {
 namespace {
@@ -52,7 +52,7 @@ TEST(AgentOptionsTest, AnythingElseIsRefused) {
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(::testing::PrintToString(arguments));
-    auto error = testing::thrownError<AgentError>([&] { parseOptions(arguments); });
+    auto error = testing::thrownError<CLIError>([&] { parseOptions(arguments); });
     EXPECT_EQ(error.errorDescription(), texts::agentUnknownArguments);
   }
 }

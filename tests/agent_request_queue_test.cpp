@@ -37,9 +37,9 @@ TEST(RequestIDTest, OnlyACanonicalUUIDFollowedByDotJSONNamesARequest) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(requestID(c.name).has_value(), c.request);
+    EXPECT_EQ(CommandFiles::requestID(c.name).has_value(), c.request);
   }
-  EXPECT_EQ(requestID(id + ".json"), UUID::parse(id));
+  EXPECT_EQ(CommandFiles::requestID(id + ".json"), UUID::parse(id));
 }
 
 class RequestQueueTest : public ::testing::Test {
@@ -65,7 +65,7 @@ class RequestQueueTest : public ::testing::Test {
     times[0].tv_nsec = times[1].tv_nsec = 0;
     utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
   }
-  static PendingRequest request(const std::string& name) { return {name, *requestID(name)}; }
+  static PendingRequest request(const std::string& name) { return {name, *CommandFiles::requestID(name)}; }
 
   testing::TemporaryDirectory directory_;
   RequestQueue queue_{requests(), responses()};

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ChineseTexts.hpp"
-#include "cli/CLIError.hpp"
+#include "core/CLIError.hpp"
 #include "quiv/Error.hpp"
 
 namespace quiv {
@@ -21,7 +21,7 @@ const UUID kTaskID = *UUID::parse(kLowerTaskID);
 const PointInTime k20261101At10(1793527200);
 
 struct Failure {
-  std::string family;  // what() of the error
+  std::string family;  // family() of the error
   std::string message;
 };
 
@@ -29,7 +29,7 @@ Failure failureOf(const Arguments& arguments) {
   try {
     (void)QuivCLI::parse(arguments);
   } catch (const QuivError& error) {
-    return {error.what(), error.errorDescription()};
+    return {error.family(), error.errorDescription()};
   }
   return {"none", ""};
 }

@@ -17,13 +17,21 @@ namespace {
 using Kind = ClipboardPayloadError::Kind;
 
 CapturedClip textClip(std::optional<std::string> text, std::optional<ByteBuffer> image = std::nullopt) {
-  return CapturedClip(ClipboardKind::text, std::move(text), std::move(image), "Notes", "com.apple.Notes",
-                      PointInTime(1'700'000'000.5));
+  return CapturedClip({.kind = ClipboardKind::text,
+                       .text = std::move(text),
+                       .imageData = std::move(image),
+                       .sourceName = "Notes",
+                       .sourceBundleID = "com.apple.Notes",
+                       .capturedAt = PointInTime(1'700'000'000.5)});
 }
 
 CapturedClip imageClip(std::optional<ByteBuffer> image, std::optional<std::string> text = std::nullopt) {
-  return CapturedClip(ClipboardKind::image, std::move(text), std::move(image), "Preview", std::nullopt,
-                      PointInTime(1'700'000'000.5));
+  return CapturedClip({.kind = ClipboardKind::image,
+                       .text = std::move(text),
+                       .imageData = std::move(image),
+                       .sourceName = "Preview",
+                       .sourceBundleID = std::nullopt,
+                       .capturedAt = PointInTime(1'700'000'000.5)});
 }
 
 ByteBuffer bytes(std::string_view text) { return ByteBuffer(text.begin(), text.end()); }
@@ -114,7 +122,12 @@ TEST(ClipboardPayloadTest, Failures) {
 
 TEST(ClipboardPayloadTest, EqualDataExactlyForEqualKindAndPayload) {
   auto data = [](const CapturedClip& clip) { return ClipboardPayloadRules::deduplicationData(clip); };
-  CapturedClip other(ClipboardKind::text, "abc", std::nullopt, "Terminal", std::nullopt, PointInTime(5));
+  CapturedClip other({.kind = ClipboardKind::text,
+                      .text = "abc",
+                      .imageData = std::nullopt,
+                      .sourceName = "Terminal",
+                      .sourceBundleID = std::nullopt,
+                      .capturedAt = PointInTime(5)});
   EXPECT_EQ(data(textClip("abc")), data(other));
   EXPECT_NE(data(textClip("abc")), data(textClip(" abc")));
   EXPECT_NE(data(textClip("abc")), data(textClip("ABC")));

@@ -78,7 +78,8 @@ TEST_F(QuivCommandErrorTest, MalformedFileCasesCarryFieldAndIssue) {
   try {
     throw QuivCommandError::taskNotFound();
   } catch (const QuivError& error) {
-    EXPECT_STREQ(error.what(), "QuivCommandError");
+    EXPECT_STREQ(error.family(), "QuivCommandError");
+    EXPECT_EQ(std::string(error.what()), error.errorDescription());
     EXPECT_EQ(error.errorDescription(), "没有找到这条任务。");
   }
 }

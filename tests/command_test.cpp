@@ -64,7 +64,13 @@ TEST(QuivCommandConstructionTest, SetsVersionOneAndLeavesOptionalFieldsAbsent) {
   EXPECT_FALSE(command.taskID || command.title || command.note || command.category || command.dueAt);
   EXPECT_FALSE(command.includeCompleted);
 
-  QuivCommand full(id, kNow, QuivCommandAction::update, kTaskID, "t", "n", TaskCategory::work, kNow + 60, true);
+  QuivCommand full(id, kNow, QuivCommandAction::update,
+                   {.taskID = kTaskID,
+                    .title = "t",
+                    .note = "n",
+                    .category = TaskCategory::work,
+                    .dueAt = kNow + 60,
+                    .includeCompleted = true});
   EXPECT_EQ(full.taskID, kTaskID);
   EXPECT_EQ(full.title, "t");
   EXPECT_EQ(full.note, "n");
@@ -124,22 +130,26 @@ TEST_F(QuivCommandTest, ChecksVersionThenTimeThenActionThenNoteThenTitle) {
        },
        "请提供任务标题。"},
       {"update: the note before the empty title",
-       [&] { return QuivCommand(UUID::random(), kNow, QuivCommandAction::update, kTaskID, "", longNote); },
+       [&] {
+         return QuivCommand(UUID::random(), kNow, QuivCommandAction::update,
+                            {.taskID = kTaskID, .title = "", .note = longNote});
+       },
        "备注最多支持 10000 个字符。"},
       {"add: the empty title before the note",
-       [&] { return QuivCommand(UUID::random(), kNow, QuivCommandAction::add, std::nullopt, "", longNote); },
+       [&] { return QuivCommand(UUID::random(), kNow, QuivCommandAction::add, {.title = "", .note = longNote}); },
        "请输入待办内容。"},
       {"add with a title of white space only",
-       [] { return QuivCommand(UUID::random(), kNow, QuivCommandAction::add, std::nullopt, " \n\t "); },
+       [] { return QuivCommand(UUID::random(), kNow, QuivCommandAction::add, {.title = " \n\t "}); },
        "请输入待办内容。"},
       {"add with a title over 280 characters",
-       [] { return QuivCommand(UUID::random(), kNow, QuivCommandAction::add, std::nullopt, repeated("题", 281)); },
+       [] { return QuivCommand(UUID::random(), kNow, QuivCommandAction::add, {.title = repeated("题", 281)}); },
        "待办标题最多支持 280 个字符，可以把更多内容放进备注。"},
       {"the title rule holds for list too",
-       [] { return QuivCommand(UUID::random(), kNow, QuivCommandAction::list, std::nullopt, " "); },
-       "请输入待办内容。"},
+       [] { return QuivCommand(UUID::random(), kNow, QuivCommandAction::list, {.title = " "}); }, "请输入待办内容。"},
       {"the note rule holds for complete too",
-       [&] { return QuivCommand(UUID::random(), kNow, QuivCommandAction::complete, kTaskID, std::nullopt, longNote); },
+       [&] {
+         return QuivCommand(UUID::random(), kNow, QuivCommandAction::complete, {.taskID = kTaskID, .note = longNote});
+       },
        "备注最多支持 10000 个字符。"},
   };
   for (const auto& c : cases) {
@@ -164,20 +174,23 @@ TEST_F(QuivCommandTest, AcceptsWhatItDoesNotCheck) {
     const char* name;
     QuivCommand command;
   } cases[] = {
-      {"update with only a task", QuivCommand(UUID::random(), kNow, QuivCommandAction::update, kTaskID)},
-      {"list with a task", QuivCommand(UUID::random(), kNow, QuivCommandAction::list, kTaskID)},
-      {"complete with a task", QuivCommand(UUID::random(), kNow, QuivCommandAction::complete, kTaskID)},
-      {"add with a task, category, due date",
-       QuivCommand(UUID::random(), kNow, QuivCommandAction::add, kTaskID, "x", std::nullopt, TaskCategory::learning,
-                   PointInTime(-1e12), true)},
+      {"update with only a task", QuivCommand(UUID::random(), kNow, QuivCommandAction::update, {.taskID = kTaskID})},
+      {"list with a task", QuivCommand(UUID::random(), kNow, QuivCommandAction::list, {.taskID = kTaskID})},
+      {"complete with a task", QuivCommand(UUID::random(), kNow, QuivCommandAction::complete, {.taskID = kTaskID})},
+      {"add with a task, category, due date", QuivCommand(UUID::random(), kNow, QuivCommandAction::add,
+                                                          {.taskID = kTaskID,
+                                                           .title = "x",
+                                                           .category = TaskCategory::learning,
+                                                           .dueAt = PointInTime(-1e12),
+                                                           .includeCompleted = true})},
       {"note of exactly 10000 characters",
-       QuivCommand(UUID::random(), kNow, QuivCommandAction::add, std::nullopt, "x", repeated("n", 10000))},
+       QuivCommand(UUID::random(), kNow, QuivCommandAction::add, {.title = "x", .note = repeated("n", 10000)})},
       // Each a single character of several code points: man, woman, girl joined by ZWJ.
       {"note of 10000 family emoji",
-       QuivCommand(UUID::random(), kNow, QuivCommandAction::update, kTaskID, std::nullopt,
-                   repeated("\U0001F468\u200D\U0001F469\u200D\U0001F467", 10000))},
+       QuivCommand(UUID::random(), kNow, QuivCommandAction::update,
+                   {.taskID = kTaskID, .note = repeated("\U0001F468\u200D\U0001F469\u200D\U0001F467", 10000)})},
       {"title of 280 characters after normalization",
-       QuivCommand(UUID::random(), kNow, QuivCommandAction::add, std::nullopt, "  " + repeated("题", 280) + "  ")},
+       QuivCommand(UUID::random(), kNow, QuivCommandAction::add, {.title = "  " + repeated("题", 280) + "  "})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,7 +199,7 @@ TEST_F(QuivCommandTest, AcceptsWhatItDoesNotCheck) {
 }
 
 TEST_F(QuivCommandTest, ValidationChangesNothing) {
-  QuivCommand command(UUID::random(), kNow, QuivCommandAction::add, std::nullopt, "  Buy \n milk ", " note ");
+  QuivCommand command(UUID::random(), kNow, QuivCommandAction::add, {.title = "  Buy \n milk ", .note = " note "});
   command.validate(kNow);
   EXPECT_EQ(command.title, "  Buy \n milk ");
   EXPECT_EQ(command.note, " note ");

@@ -25,13 +25,27 @@ constexpr PointInTime kQuarterPastTen(1793527200.25);  // 2026-11-01T10:00:00.25
 Archive emptyArchive() { return Archive(kQuarterPastTen, {}, {}, {}, {}); }
 
 Clip textClip(std::optional<std::string> text, std::string kindRaw = "text") {
-  return Clip(kFirstID, std::move(kindRaw), std::move(text), std::nullopt, "fp", "Notes", std::nullopt,
-              kQuarterPastTen, false);
+  return Clip({.id = kFirstID,
+               .kindRaw = std::move(kindRaw),
+               .text = std::move(text),
+               .imageData = std::nullopt,
+               .fingerprint = "fp",
+               .sourceName = "Notes",
+               .sourceBundleID = std::nullopt,
+               .createdAt = kQuarterPastTen,
+               .isPinned = false});
 }
 
 Clip imageClip(std::optional<ByteBuffer> bytes, std::string kindRaw = "image") {
-  return Clip(kFirstID, std::move(kindRaw), std::nullopt, std::move(bytes), "fp", "Preview", std::nullopt,
-              kQuarterPastTen, false);
+  return Clip({.id = kFirstID,
+               .kindRaw = std::move(kindRaw),
+               .text = std::nullopt,
+               .imageData = std::move(bytes),
+               .fingerprint = "fp",
+               .sourceName = "Preview",
+               .sourceBundleID = std::nullopt,
+               .createdAt = kQuarterPastTen,
+               .isPinned = false});
 }
 
 Archive archiveWithClips(std::vector<Clip> clips) { return Archive(kQuarterPastTen, {}, std::move(clips), {}, {}); }
@@ -52,14 +66,31 @@ TEST(ExportArchiveTest, AnEmptyArchiveWritesEmptyListsAndVersionOneInKeyOrder) {
 }
 
 TEST(ExportArchiveTest, WritesEveryRecordWithItsKeysInOrderAndSlashesEscaped) {
-  Archive archive(
-      PointInTime(0),
-      {Todo(kFirstID, "Read a/b", "line\none \"quoted\"", "custom:00000000-0000-4000-8000-0000000000AB",
-            PointInTime(-0.5), PointInTime(1), PointInTime(2.000000001), true)},
-      {Clip(kSecondID, "image", "also text", ByteBuffer{0xFF, 0xFF, 0xFE, 0x3F}, "f/p", "Preview", "com.example/x",
-            PointInTime(3), true)},
-      {Focus(kFirstID, kSecondID, "标题", PointInTime(4), PointInTime(1504), 1500)},
-      {CustomCategory(kSecondID, "Home/Garden", PointInTime(5))});
+  Archive archive(PointInTime(0),
+                  {Todo({.id = kFirstID,
+                         .title = "Read a/b",
+                         .note = "line\none \"quoted\"",
+                         .categoryRaw = "custom:00000000-0000-4000-8000-0000000000AB",
+                         .createdAt = PointInTime(-0.5),
+                         .dueAt = PointInTime(1),
+                         .completedAt = PointInTime(2.000000001),
+                         .isStarred = true})},
+                  {Clip({.id = kSecondID,
+                         .kindRaw = "image",
+                         .text = "also text",
+                         .imageData = ByteBuffer{0xFF, 0xFF, 0xFE, 0x3F},
+                         .fingerprint = "f/p",
+                         .sourceName = "Preview",
+                         .sourceBundleID = "com.example/x",
+                         .createdAt = PointInTime(3),
+                         .isPinned = true})},
+                  {Focus({.id = kFirstID,
+                          .taskID = kSecondID,
+                          .taskTitle = "标题",
+                          .startedAt = PointInTime(4),
+                          .endedAt = PointInTime(1504),
+                          .seconds = 1500})},
+                  {CustomCategory(kSecondID, "Home/Garden", PointInTime(5))});
   EXPECT_EQ(archive.encodedJSON(),
             "{\n"
             "  \"clipboard\" : [\n"
@@ -112,8 +143,21 @@ TEST(ExportArchiveTest, WritesEveryRecordWithItsKeysInOrderAndSlashesEscaped) {
 
 TEST(ExportArchiveTest, LeavesAbsentOptionalFieldsOut) {
   Archive archive(kQuarterPastTen,
-                  {Todo(kFirstID, "t", "", "inbox", kQuarterPastTen, std::nullopt, std::nullopt, false)},
-                  {textClip("x")}, {Focus(kFirstID, std::nullopt, std::nullopt, kQuarterPastTen, kQuarterPastTen, 0)},
+                  {Todo({.id = kFirstID,
+                         .title = "t",
+                         .note = "",
+                         .categoryRaw = "inbox",
+                         .createdAt = kQuarterPastTen,
+                         .dueAt = std::nullopt,
+                         .completedAt = std::nullopt,
+                         .isStarred = false})},
+                  {textClip("x")},
+                  {Focus({.id = kFirstID,
+                          .taskID = std::nullopt,
+                          .taskTitle = std::nullopt,
+                          .startedAt = kQuarterPastTen,
+                          .endedAt = kQuarterPastTen,
+                          .seconds = 0})},
                   {});
   auto bytes = archive.encodedJSON();
   for (const char* key : {"dueAt", "completedAt", "imageData", "sourceBundleID", "taskID", "taskTitle"}) {
@@ -140,16 +184,54 @@ TEST(ExportArchiveTest, ChecksEveryClipboardItemForTheContentOfItsKind) {
   } cases[] = {
       {"text", textClip("abc"), true},
       {"empty text", textClip(""), true},
-      {"text with image bytes too", Clip(kFirstID, "text", "t", ByteBuffer{1}, "", "", std::nullopt, {}, false), true},
+      {"text with image bytes too",
+       Clip({.id = kFirstID,
+             .kindRaw = "text",
+             .text = "t",
+             .imageData = ByteBuffer{1},
+             .fingerprint = "",
+             .sourceName = "",
+             .sourceBundleID = std::nullopt,
+             .createdAt = {},
+             .isPinned = false}),
+       true},
       {"text without text", textClip(std::nullopt), false},
       {"text without text but with bytes",
-       Clip(kFirstID, "text", std::nullopt, ByteBuffer{1}, "", "", std::nullopt, {}, false), false},
+       Clip({.id = kFirstID,
+             .kindRaw = "text",
+             .text = std::nullopt,
+             .imageData = ByteBuffer{1},
+             .fingerprint = "",
+             .sourceName = "",
+             .sourceBundleID = std::nullopt,
+             .createdAt = {},
+             .isPinned = false}),
+       false},
       {"image", imageClip(ByteBuffer{0}), true},
-      {"image with text too", Clip(kFirstID, "image", "t", ByteBuffer{1}, "", "", std::nullopt, {}, false), true},
+      {"image with text too",
+       Clip({.id = kFirstID,
+             .kindRaw = "image",
+             .text = "t",
+             .imageData = ByteBuffer{1},
+             .fingerprint = "",
+             .sourceName = "",
+             .sourceBundleID = std::nullopt,
+             .createdAt = {},
+             .isPinned = false}),
+       true},
       {"image without bytes", imageClip(std::nullopt), false},
       {"image with zero bytes", imageClip(ByteBuffer{}), false},
       {"image without bytes but with text",
-       Clip(kFirstID, "image", "t", std::nullopt, "", "", std::nullopt, {}, false), false},
+       Clip({.id = kFirstID,
+             .kindRaw = "image",
+             .text = "t",
+             .imageData = std::nullopt,
+             .fingerprint = "",
+             .sourceName = "",
+             .sourceBundleID = std::nullopt,
+             .createdAt = {},
+             .isPinned = false}),
+       false},
       {"kind Image", imageClip(ByteBuffer{1}, "Image"), false},
       {"kind file", textClip("/tmp/a", "file"), false},
       {"kind TEXT", textClip("a", "TEXT"), false},
@@ -224,8 +306,14 @@ TEST(ExportArchiveTest, WritesIntoOneBufferSizedAhead) {
   std::mt19937_64 random(5);
   std::vector<Todo> todos;
   for (int i = 0; i < 300; ++i) {
-    todos.emplace_back(UUID::random(), "Send the report to a/b", std::string(static_cast<std::size_t>(i), 'n'),
-                       "work", kQuarterPastTen, kQuarterPastTen, std::nullopt, i % 2 == 0);
+    todos.emplace_back(QuivExportArchive::Todo::Fields{.id = UUID::random(),
+                                                       .title = "Send the report to a/b",
+                                                       .note = std::string(static_cast<std::size_t>(i), 'n'),
+                                                       .categoryRaw = "work",
+                                                       .createdAt = kQuarterPastTen,
+                                                       .dueAt = kQuarterPastTen,
+                                                       .completedAt = std::nullopt,
+                                                       .isStarred = i % 2 == 0});
   }
   std::vector<Clip> clips;
   for (int i = 0; i < 3; ++i) {
@@ -258,12 +346,24 @@ TEST(ExportArchiveTest, ReadsAnyVersionKindAndCategoryAsTheyAre) {
   EXPECT_EQ(archive.exportedAt(), kQuarterPastTen);
   EXPECT_FALSE(archive.customCategories().has_value());
   ASSERT_EQ(archive.todos().size(), 1u);
-  EXPECT_EQ(archive.todos()[0],
-            Todo(kFirstID, "t", "n", "someday", PointInTime(1793527200), std::nullopt, PointInTime(1793527200.5),
-                 false));
+  EXPECT_EQ(archive.todos()[0], Todo({.id = kFirstID,
+                                      .title = "t",
+                                      .note = "n",
+                                      .categoryRaw = "someday",
+                                      .createdAt = PointInTime(1793527200),
+                                      .dueAt = std::nullopt,
+                                      .completedAt = PointInTime(1793527200.5),
+                                      .isStarred = false}));
   ASSERT_EQ(archive.clipboard().size(), 1u);
-  EXPECT_EQ(archive.clipboard()[0], Clip(kFirstID, "file", std::nullopt, ByteBuffer{}, "", "Finder", std::nullopt,
-                                         PointInTime(1793527200), true));
+  EXPECT_EQ(archive.clipboard()[0], Clip({.id = kFirstID,
+                                          .kindRaw = "file",
+                                          .text = std::nullopt,
+                                          .imageData = ByteBuffer{},
+                                          .fingerprint = "",
+                                          .sourceName = "Finder",
+                                          .sourceBundleID = std::nullopt,
+                                          .createdAt = PointInTime(1793527200),
+                                          .isPinned = true}));
   ASSERT_EQ(archive.focusEntries().size(), 1u);
   EXPECT_EQ(archive.focusEntries()[0].taskID(), std::nullopt);
   EXPECT_EQ(archive.focusEntries()[0].taskTitle(), std::nullopt);
@@ -291,7 +391,12 @@ TEST(ExportArchiveTest, ReadsEachRecordOnItsOwn) {
             CustomCategory(kFirstID, "a/b", PointInTime(1.5)));
   EXPECT_EQ(Focus::decode(R"({"id": "3f2504e0-4f89-41d3-9a0c-0305e82c3301", "startedAt": "1970-01-01T00:00:00Z",
                               "endedAt": "1970-01-01T00:00:01Z", "seconds": 1, "taskTitle": "x"})"),
-            Focus(kFirstID, std::nullopt, "x", PointInTime(0), PointInTime(1), 1));
+            Focus({.id = kFirstID,
+                   .taskID = std::nullopt,
+                   .taskTitle = "x",
+                   .startedAt = PointInTime(0),
+                   .endedAt = PointInTime(1),
+                   .seconds = 1}));
   EXPECT_THROW((void)Todo::decode("[]"), DecodingError);
   EXPECT_THROW((void)Clip::decode("{}"), DecodingError);
 }
@@ -299,9 +404,21 @@ TEST(ExportArchiveTest, ReadsEachRecordOnItsOwn) {
 // Each case changes one value of a valid document (or removes it) and names the failure.
 TEST(ExportArchiveTest, FailsAtTheFirstBadValueWithItsPlace) {
   Archive archive(kQuarterPastTen,
-                  {Todo(kFirstID, "t", "n", "inbox", kQuarterPastTen, std::nullopt, std::nullopt, false)},
+                  {Todo({.id = kFirstID,
+                         .title = "t",
+                         .note = "n",
+                         .categoryRaw = "inbox",
+                         .createdAt = kQuarterPastTen,
+                         .dueAt = std::nullopt,
+                         .completedAt = std::nullopt,
+                         .isStarred = false})},
                   {imageClip(ByteBuffer{1, 2, 3})},
-                  {Focus(kFirstID, std::nullopt, std::nullopt, kQuarterPastTen, kQuarterPastTen, 0)},
+                  {Focus({.id = kFirstID,
+                          .taskID = std::nullopt,
+                          .taskTitle = std::nullopt,
+                          .startedAt = kQuarterPastTen,
+                          .endedAt = kQuarterPastTen,
+                          .seconds = 0})},
                   {CustomCategory(kFirstID, "c", kQuarterPastTen)});
   const auto valid = nlohmann::json::parse(archive.encodedJSON());
   using Kind = DecodingError::Kind;
@@ -364,20 +481,39 @@ class RandomArchives {
   Archive next() {
     std::vector<Todo> todos;
     for (auto n = count(4); n > 0; --n) {
-      todos.emplace_back(id(), text(), text(), chance() ? "inbox" : "custom:" + id().uuidString(), time(),
-                         maybe(time()), maybe(time()), chance());
+      todos.emplace_back(
+          QuivExportArchive::Todo::Fields{.id = id(),
+                                          .title = text(),
+                                          .note = text(),
+                                          .categoryRaw = chance() ? "inbox" : "custom:" + id().uuidString(),
+                                          .createdAt = time(),
+                                          .dueAt = maybe(time()),
+                                          .completedAt = maybe(time()),
+                                          .isStarred = chance()});
     }
     std::vector<Clip> clips;
     for (auto n = count(4); n > 0; --n) {
       bool isImage = chance();
       auto bytes = image();
-      clips.emplace_back(id(), isImage ? "image" : "text", isImage ? maybe(text()) : text(),
-                         isImage ? bytes : maybe(bytes), text(), text(), maybe(text()), time(), chance());
+      clips.emplace_back(QuivExportArchive::Clip::Fields{.id = id(),
+                                                         .kindRaw = isImage ? "image" : "text",
+                                                         .text = isImage ? maybe(text()) : text(),
+                                                         .imageData = isImage ? bytes : maybe(bytes),
+                                                         .fingerprint = text(),
+                                                         .sourceName = text(),
+                                                         .sourceBundleID = maybe(text()),
+                                                         .createdAt = time(),
+                                                         .isPinned = chance()});
     }
     std::vector<Focus> focusEntries;
     for (auto n = count(4); n > 0; --n) {
-      focusEntries.emplace_back(id(), maybe(id()), maybe(text()), time(), time(),
-                                static_cast<std::int64_t>(random_()) - (std::int64_t{1} << 31));
+      focusEntries.emplace_back(
+          QuivExportArchive::Focus::Fields{.id = id(),
+                                           .taskID = maybe(id()),
+                                           .taskTitle = maybe(text()),
+                                           .startedAt = time(),
+                                           .endedAt = time(),
+                                           .seconds = static_cast<std::int64_t>(random_()) - (std::int64_t{1} << 31)});
     }
     std::vector<CustomCategory> categories;
     for (auto n = count(3); n > 0; --n) categories.emplace_back(id(), text(), time());

@@ -41,7 +41,8 @@ TEST(FocusEngineStateTest, AnIdleEngineWritesSixKeys) {
 }
 
 TEST(FocusEngineStateTest, ARunningEngineWritesEveryKeyInFieldOrder) {
-  FocusEngine engine(FocusPreferences(30, 6, 20, 3), FocusPhase::focus);
+  FocusEngine engine(FocusPreferences({.focus = 30, .shortBreak = 6, .longBreak = 20, .interval = 3}),
+                     FocusPhase::focus);
   engine.setTask(testUUID(0xAB));
   engine.start(T + 0.25, std::nullopt, testUUID(1));
   engine.setTask(testUUID(0xCD));
@@ -70,7 +71,7 @@ TEST(FocusEngineStateTest, ARunningEngineWritesEveryKeyInFieldOrder) {
 }
 
 TEST(FocusEngineStateTest, EnginesInEveryStatusReadBackEqual) {
-  FocusEngine engine(FocusPreferences(1, 1, 1, 2), FocusPhase::focus);
+  FocusEngine engine(FocusPreferences({.focus = 1, .shortBreak = 1, .longBreak = 1, .interval = 2}), FocusPhase::focus);
   engine.setTask(testUUID(3));
   // Instants that only the shortest round-trip form keeps exactly.
   const PointInTime start(1793527200.1 + 1e-7);
@@ -89,7 +90,8 @@ TEST(FocusEngineStateTest, EnginesInEveryStatusReadBackEqual) {
 
 TEST(FocusEngineStateTest, AnEmptyObjectReadsAsTheDefaultEngine) {
   auto engine = FocusEngine::decode("{}");
-  EXPECT_EQ(engine, FocusEngine(FocusPreferences(25, 5, 15, 4), FocusPhase::focus));
+  EXPECT_EQ(engine, FocusEngine(FocusPreferences({.focus = 25, .shortBreak = 5, .longBreak = 15, .interval = 4}),
+                                FocusPhase::focus));
   EXPECT_EQ(engine.status(), FocusStatus::idle);
   EXPECT_EQ(engine.totalSeconds(), 1500);
   EXPECT_EQ(engine.remainingTime(T), 1500);
@@ -105,11 +107,13 @@ TEST(FocusEngineStateTest, PreferencesAreReadKeyByKey) {
     const char* json;
     FocusPreferences preferences;
   } cases[] = {
-      {R"({"preferences": {}})", FocusPreferences(25, 5, 15, 4)},
-      {R"({"preferences": {"focusMinutes": 0}})", FocusPreferences(1, 5, 15, 4)},
-      {R"({"preferences": {"focusMinutes": null, "longBreakInterval": 99}})", FocusPreferences(25, 5, 15, 12)},
+      {R"({"preferences": {}})", FocusPreferences({.focus = 25, .shortBreak = 5, .longBreak = 15, .interval = 4})},
+      {R"({"preferences": {"focusMinutes": 0}})",
+       FocusPreferences({.focus = 1, .shortBreak = 5, .longBreak = 15, .interval = 4})},
+      {R"({"preferences": {"focusMinutes": null, "longBreakInterval": 99}})",
+       FocusPreferences({.focus = 25, .shortBreak = 5, .longBreak = 15, .interval = 12})},
       {R"({"preferences": {"shortBreakMinutes": 10, "longBreakMinutes": -1}, "phase": "shortBreak"})",
-       FocusPreferences(25, 10, 1, 4)},
+       FocusPreferences({.focus = 25, .shortBreak = 10, .longBreak = 1, .interval = 4})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -227,7 +231,10 @@ TEST(FocusEngineStateTest, UUIDsAreReadInEitherCase) {
   EXPECT_EQ(engine.sessionID(), testUUID(0xEF));
   auto finished = engine.tick(T + 1500);
   ASSERT_TRUE(finished);
-  EXPECT_EQ(finished->completion(), FocusCompletion(testUUID(0xEF), testUUID(0xCD), T, T + 1500, 1500));
+  EXPECT_EQ(
+      finished->completion(),
+      FocusCompletion(
+          {.id = testUUID(0xEF), .taskID = testUUID(0xCD), .startedAt = T, .endedAt = T + 1500, .seconds = 1500}));
 }
 
 TEST(FocusEngineStateTest, MalformedValuesFailTheWholeRead) {

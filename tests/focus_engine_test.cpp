@@ -66,7 +66,7 @@ TEST_F(FocusEngineTest, ANewEngineIsIdleWithTheFullPhase) {
   FocusPreferences outOfRange;
   outOfRange.longBreakMinutes = 0;
   FocusEngine longBreak(outOfRange, FocusPhase::longBreak);
-  EXPECT_EQ(longBreak.preferences(), FocusPreferences(25, 5, 1, 4));
+  EXPECT_EQ(longBreak.preferences(), FocusPreferences({.focus = 25, .shortBreak = 5, .longBreak = 1, .interval = 4}));
   EXPECT_EQ(longBreak.totalSeconds(), 60);
 }
 
@@ -88,8 +88,11 @@ TEST_F(FocusEngineTest, AFocusPhaseEndsAtItsDeadline) {
 
   auto finished = engine.tick(T + 1500);
   ASSERT_TRUE(finished);
-  EXPECT_EQ(*finished,
-            FocusPhaseFinished(session, FocusPhase::focus, FocusCompletion(session, task, T, T + 1500, 1500)));
+  EXPECT_EQ(
+      *finished,
+      FocusPhaseFinished(
+          session, FocusPhase::focus,
+          FocusCompletion({.id = session, .taskID = task, .startedAt = T, .endedAt = T + 1500, .seconds = 1500})));
   expectCleanIdle(engine, FocusPhase::shortBreak);
   EXPECT_EQ(engine.totalSeconds(), 300);
   EXPECT_EQ(engine.completedCycles(), 1);
@@ -121,7 +124,9 @@ TEST_F(FocusEngineTest, AClockSetBackKeepsTheTimeThatWasLeft) {
 
   auto finished = engine.tick(T + 900);
   ASSERT_TRUE(finished);
-  EXPECT_EQ(finished->completion(), FocusCompletion(session, std::nullopt, T - 600, T + 900, 1500));
+  EXPECT_EQ(finished->completion(),
+            FocusCompletion(
+                {.id = session, .taskID = std::nullopt, .startedAt = T - 600, .endedAt = T + 900, .seconds = 1500}));
 }
 
 TEST_F(FocusEngineTest, ThePausedTimeMovesTheDeadline) {
@@ -140,7 +145,9 @@ TEST_F(FocusEngineTest, ThePausedTimeMovesTheDeadline) {
   EXPECT_FALSE(engine.tick(T + 2399));
   auto finished = engine.tick(T + 2400);
   ASSERT_TRUE(finished);
-  EXPECT_EQ(finished->completion(), FocusCompletion(session, std::nullopt, T, T + 2400, 1500));
+  EXPECT_EQ(
+      finished->completion(),
+      FocusCompletion({.id = session, .taskID = std::nullopt, .startedAt = T, .endedAt = T + 2400, .seconds = 1500}));
 }
 
 TEST_F(FocusEngineTest, ResumingOnAClockSetBackMovesTheStart) {
@@ -164,7 +171,8 @@ TEST_F(FocusEngineTest, StartWhilePausedResumesAndWhileRunningTicks) {
   EXPECT_EQ(engine.remainingTime(T + 300), 1300);
   auto finished = engine.start(T + 1600, testUUID(9), testUUID(8));
   ASSERT_TRUE(finished);
-  EXPECT_EQ(finished->completion(), FocusCompletion(session, task, T, T + 1600, 1500));
+  EXPECT_EQ(finished->completion(),
+            FocusCompletion({.id = session, .taskID = task, .startedAt = T, .endedAt = T + 1600, .seconds = 1500}));
 }
 
 TEST_F(FocusEngineTest, PauseAfterTheDeadlineEndsThePhaseInsteadOfPausing) {
@@ -222,11 +230,11 @@ TEST_F(FocusEngineTest, AChangedIntervalAppliesToTheRunningTotal) {
   auto now = T;
   using enum FocusPhase;
   EXPECT_EQ(breaksAfterFocusPhases(5, now), (std::vector{shortBreak, shortBreak, shortBreak, longBreak, shortBreak}));
-  engine.updatePreferences(FocusPreferences(25, 5, 15, 3));
+  engine.updatePreferences(FocusPreferences({.focus = 25, .shortBreak = 5, .longBreak = 15, .interval = 3}));
   EXPECT_EQ(breaksAfterFocusPhases(4, now), (std::vector{longBreak, shortBreak, shortBreak, longBreak}));
   EXPECT_EQ(engine.completedCycles(), 9);
 
-  engine.updatePreferences(FocusPreferences(25, 5, 15, 1));
+  engine.updatePreferences(FocusPreferences({.focus = 25, .shortBreak = 5, .longBreak = 15, .interval = 1}));
   EXPECT_EQ(breaksAfterFocusPhases(3, now), (std::vector{longBreak, longBreak, longBreak}));
 }
 
@@ -263,7 +271,7 @@ TEST_F(FocusEngineTest, SelectPhaseAndResetDropTheRunningPhase) {
 
 TEST_F(FocusEngineTest, NewPreferencesApplyFromTheNextPhase) {
   engine.start(T, std::nullopt, session);
-  engine.updatePreferences(FocusPreferences(50, 5, 15, 4));
+  engine.updatePreferences(FocusPreferences({.focus = 50, .shortBreak = 5, .longBreak = 15, .interval = 4}));
   EXPECT_EQ(engine.preferences().focusMinutes, 50);
   EXPECT_EQ(engine.totalSeconds(), 1500);
   EXPECT_EQ(engine.deadline(), T + 1500);
@@ -274,7 +282,7 @@ TEST_F(FocusEngineTest, NewPreferencesApplyFromTheNextPhase) {
 
   auto paused = engine;
   paused.pause(T + 100);
-  paused.updatePreferences(FocusPreferences(10, 5, 15, 4));
+  paused.updatePreferences(FocusPreferences({.focus = 10, .shortBreak = 5, .longBreak = 15, .interval = 4}));
   EXPECT_EQ(paused.totalSeconds(), 1500);
   EXPECT_EQ(paused.remainingTime(T + 100), 1400);
 
@@ -290,7 +298,7 @@ TEST_F(FocusEngineTest, NewPreferencesShowAtOnceWhenIdleAndAreNormalized) {
   outOfRange.focusMinutes = 0;
   outOfRange.longBreakInterval = 99;
   engine.updatePreferences(outOfRange);
-  EXPECT_EQ(engine.preferences(), FocusPreferences(1, 5, 15, 12));
+  EXPECT_EQ(engine.preferences(), FocusPreferences({.focus = 1, .shortBreak = 5, .longBreak = 15, .interval = 12}));
   expectCleanIdle(engine, FocusPhase::focus);
   EXPECT_EQ(engine.totalSeconds(), 60);
 }
@@ -414,7 +422,10 @@ TEST(FocusEnginePropertyTest, RandomOperationsKeepTheInvariantsAndTheSavedFormRe
       return testUUID(static_cast<std::uint8_t>(pick(4)));
     };
 
-    FocusEngine engine(FocusPreferences(pick(4) + 1, pick(3) + 1, pick(5) + 1, pick(5) + 1), FocusPhase::focus);
+    FocusEngine engine(
+        FocusPreferences(
+            {.focus = pick(4) + 1, .shortBreak = pick(3) + 1, .longBreak = pick(5) + 1, .interval = pick(5) + 1}),
+        FocusPhase::focus);
     auto now = T;
     for (int step = 0; step < 300; ++step) {
       SCOPED_TRACE(step);

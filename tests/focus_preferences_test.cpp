@@ -45,7 +45,8 @@ TEST(FocusPreferencesTest, ConstructorClampsEveryField) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto& a = c.arguments;
-    auto preferences = FocusPreferences(a.focus, a.shortBreak, a.longBreak, a.interval);
+    auto preferences = FocusPreferences(
+        {.focus = a.focus, .shortBreak = a.shortBreak, .longBreak = a.longBreak, .interval = a.interval});
     expectFields(preferences, c.stored);
     EXPECT_EQ(preferences.normalized(), preferences);
   }

@@ -18,7 +18,11 @@ constexpr const char* idText = "00000000-0000-4000-8000-000000000001";
 constexpr const char* taskText = "00000000-0000-4000-8000-0000000000AB";
 
 TEST(FocusCompletionTest, JSONKeysInFieldOrderWithUpperCaseUUIDsAndExactInstants) {
-  FocusCompletion completion(testUUID(1), testUUID(0xAB), T + 0.125, PointInTime(1793528700.1), 1500);
+  FocusCompletion completion({.id = testUUID(1),
+                              .taskID = testUUID(0xAB),
+                              .startedAt = T + 0.125,
+                              .endedAt = PointInTime(1793528700.1),
+                              .seconds = 1500});
   auto bytes = completion.encodedJSON();
   EXPECT_EQ(bytes, std::string("{\n") +
                        "  \"id\" : \"" + idText + "\",\n" +
@@ -31,7 +35,8 @@ TEST(FocusCompletionTest, JSONKeysInFieldOrderWithUpperCaseUUIDsAndExactInstants
 }
 
 TEST(FocusCompletionTest, AnAbsentTaskIsLeftOutAndMissingOrNullReadsAsAbsent) {
-  FocusCompletion completion(testUUID(1), std::nullopt, T, T + 1500, 1500);
+  FocusCompletion completion(
+      {.id = testUUID(1), .taskID = std::nullopt, .startedAt = T, .endedAt = T + 1500, .seconds = 1500});
   EXPECT_EQ(completion.encodedJSON().find("taskID"), std::string::npos);
   EXPECT_EQ(FocusCompletion::decode(completion.encodedJSON()), completion);
   for (const char* json : {R"({"id": "00000000-0000-4000-8000-000000000001", "startedAt": 1793527200,
@@ -47,7 +52,10 @@ TEST(FocusCompletionTest, ReadingAcceptsLowerCaseUUIDsAndOddValuesUnchanged) {
   auto completion = FocusCompletion::decode(R"({"id": "00000000-0000-4000-8000-0000000000ab",
     "taskID": "00000000-0000-4000-8000-0000000000Ab", "startedAt": 1793528700, "endedAt": 1793527200.5,
     "seconds": -5})");
-  EXPECT_EQ(completion, FocusCompletion(testUUID(0xAB), testUUID(0xAB), T + 1500, T + 0.5, -5));
+  EXPECT_EQ(
+      completion,
+      FocusCompletion(
+          {.id = testUUID(0xAB), .taskID = testUUID(0xAB), .startedAt = T + 1500, .endedAt = T + 0.5, .seconds = -5}));
 }
 
 TEST(FocusCompletionTest, ReadingFailsOnMissingNullOrWrongValues) {
@@ -86,14 +94,29 @@ TEST(FocusCompletionTest, ReadingFailsOnMissingNullOrWrongValues) {
 }
 
 TEST(FocusCompletionTest, EqualityComparesEveryField) {
-  FocusCompletion base(testUUID(1), testUUID(2), T, T + 1500, 1500);
-  EXPECT_EQ(base, FocusCompletion(testUUID(1), testUUID(2), T, T + 1500, 1500));
-  EXPECT_NE(base, FocusCompletion(testUUID(1), testUUID(3), T, T + 1500, 1500));
-  EXPECT_NE(base, FocusCompletion(testUUID(1), std::nullopt, T, T + 1500, 1500));
-  EXPECT_NE(base, FocusCompletion(testUUID(4), testUUID(2), T, T + 1500, 1500));
-  EXPECT_NE(base, FocusCompletion(testUUID(1), testUUID(2), T + 1, T + 1500, 1500));
-  EXPECT_NE(base, FocusCompletion(testUUID(1), testUUID(2), T, T + 1501, 1500));
-  EXPECT_NE(base, FocusCompletion(testUUID(1), testUUID(2), T, T + 1500, 1501));
+  FocusCompletion base(
+      {.id = testUUID(1), .taskID = testUUID(2), .startedAt = T, .endedAt = T + 1500, .seconds = 1500});
+  EXPECT_EQ(base,
+            FocusCompletion(
+                {.id = testUUID(1), .taskID = testUUID(2), .startedAt = T, .endedAt = T + 1500, .seconds = 1500}));
+  EXPECT_NE(base,
+            FocusCompletion(
+                {.id = testUUID(1), .taskID = testUUID(3), .startedAt = T, .endedAt = T + 1500, .seconds = 1500}));
+  EXPECT_NE(base,
+            FocusCompletion(
+                {.id = testUUID(1), .taskID = std::nullopt, .startedAt = T, .endedAt = T + 1500, .seconds = 1500}));
+  EXPECT_NE(base,
+            FocusCompletion(
+                {.id = testUUID(4), .taskID = testUUID(2), .startedAt = T, .endedAt = T + 1500, .seconds = 1500}));
+  EXPECT_NE(base,
+            FocusCompletion(
+                {.id = testUUID(1), .taskID = testUUID(2), .startedAt = T + 1, .endedAt = T + 1500, .seconds = 1500}));
+  EXPECT_NE(base,
+            FocusCompletion(
+                {.id = testUUID(1), .taskID = testUUID(2), .startedAt = T, .endedAt = T + 1501, .seconds = 1500}));
+  EXPECT_NE(base,
+            FocusCompletion(
+                {.id = testUUID(1), .taskID = testUUID(2), .startedAt = T, .endedAt = T + 1500, .seconds = 1501}));
 }
 
 TEST(FocusPhaseFinishedTest, ABreakEventHasOnlyIdAndPhase) {
@@ -107,7 +130,8 @@ TEST(FocusPhaseFinishedTest, ABreakEventHasOnlyIdAndPhase) {
 }
 
 TEST(FocusPhaseFinishedTest, AFocusEventNestsItsCompletion) {
-  FocusCompletion completion(testUUID(1), std::nullopt, T, T + 1500, 1500);
+  FocusCompletion completion(
+      {.id = testUUID(1), .taskID = std::nullopt, .startedAt = T, .endedAt = T + 1500, .seconds = 1500});
   FocusPhaseFinished finished(testUUID(1), FocusPhase::focus, completion);
   auto bytes = finished.encodedJSON();
   EXPECT_EQ(bytes, std::string("{\n") +
@@ -122,8 +146,11 @@ TEST(FocusPhaseFinishedTest, AFocusEventNestsItsCompletion) {
                        "}");
   EXPECT_EQ(FocusPhaseFinished::decode(bytes), finished);
   EXPECT_NE(finished, FocusPhaseFinished(testUUID(1), FocusPhase::focus, std::nullopt));
-  EXPECT_NE(finished, FocusPhaseFinished(testUUID(1), FocusPhase::focus,
-                                         FocusCompletion(testUUID(1), testUUID(2), T, T + 1500, 1500)));
+  EXPECT_NE(finished,
+            FocusPhaseFinished(
+                testUUID(1), FocusPhase::focus,
+                FocusCompletion(
+                    {.id = testUUID(1), .taskID = testUUID(2), .startedAt = T, .endedAt = T + 1500, .seconds = 1500})));
 }
 
 TEST(FocusPhaseFinishedTest, ReadingFailsOnMissingOrUnknownValues) {

@@ -1,4 +1,4 @@
-#include "cli/Launcher.hpp"
+#include "core/Launcher.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -11,7 +11,7 @@
 #include "platform/ApplicationOpener.hpp"
 #include "quiv/DesktopApplication.hpp"
 
-namespace quiv::QuivCLI {
+namespace quiv::Launcher {
 
 void PrintTo(const LaunchTarget& target, std::ostream* stream) {
   *stream << (target.kind == LaunchTarget::Kind::bundle ? "bundle " : "identifier ") << target.value;
@@ -164,4 +164,4 @@ TEST(ApplicationOpenerTest, WithoutASessionBusLaunchingIsSilent) {
 }
 
 }  // namespace
-}  // namespace quiv::QuivCLI
+}  // namespace quiv::Launcher

@@ -27,12 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "AgentTestSupport.hpp"
 #include "PlatformTestSupport.hpp"
 #include "SignalListener.hpp"
+#include "cli/CLITexts.hpp"
 #include "platform/DistributedNotification.hpp"
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/QuivCommand.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv {
 namespace {
@@ -45,201 +46,38 @@ using testing::readFile;
 const fs::path buildPrograms = QUIV_BINARY_DIR "/bin";
 const fs::path responderProgram = buildPrograms / "quiv_test_responder";
 
-// What a finished program left: its exit code, what it wrote, how long it ran.
-struct Outcome {
-  int exitCode = -1;
-  std::string standardOutput;
-  std::string standardError;
-  std::chrono::duration<double> elapsed{};
-};
+using Outcome = testing::ProcessResult;
+using Output = testing::ChildOutput;
+using testing::ChildProcess;
 
-// Where a captured child's standard output goes.
-enum class Output {
-  captured,        // a pipe that the test reads
-  fullDevice,      // /dev/full: every write fails with ENOSPC
-  closed,          // no descriptor 1 at all
-  readerGone,      // a pipe whose reading end is closed, SIGPIPE at its default
-  readerGoneSIGPIPEIgnored,  // the same, with SIGPIPE ignored, as some callers start programs
-};
-
-// A program started with an explicit argument list and environment and standard input on
-// /dev/null; its standard output and error are captured through pipes or inherited.
-// Killed when the object goes while it still runs.
-class Child {
+// The tests' sandbox (a temporary root holding home/ and an empty runtime directory, so no
+// session bus is found unless a test names one) with bin/: a copy of quivctl with the
+// string bundle beside it and no Quiv.app, so that the responder answers. Every program a
+// test starts gets the same small environment.
+class Sandbox : public testing::AgentSandbox {
  public:
-  Child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, bool capture,
-        Output where = Output::captured)
-      : started_(std::chrono::steady_clock::now()) {
-    std::array<int, 2> output{-1, -1};
-    std::array<int, 2> error{-1, -1};
-    if (capture && (pipe2(output.data(), O_CLOEXEC) != 0 || pipe2(error.data(), O_CLOEXEC) != 0))
-      throw std::runtime_error("pipe2 failed");
-    if (capture && where != Output::captured) {
-      close(output[0]);  // no reader, before the child can write
-      output[0] = -1;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (capture) {
-      if (where == Output::fullDevice) {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
-      } else if (where == Output::closed) {
-        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-      } else {
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-      }
-      posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
-    }
-    // SIGPIPE starts at its default, unless the case asks for it ignored (an ignored
-    // signal stays ignored across exec).
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    struct sigaction ignore {}, previous{};
-    ignore.sa_handler = SIG_IGN;
-    if (where == Output::readerGoneSIGPIPEIgnored) {
-      sigaction(SIGPIPE, &ignore, &previous);
-    } else {
-      sigaddset(&defaults, SIGPIPE);
-    }
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    auto argv = pointers(arguments);
-    auto envp = pointers(environment);
-    int spawned = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
-    if (where == Output::readerGoneSIGPIPEIgnored) sigaction(SIGPIPE, &previous, nullptr);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (capture) {
-      close(output[1]);
-      close(error[1]);
-      output_ = output[0];
-      error_ = error[0];
-    }
-    if (spawned != 0) {
-      pid_ = -1;
-      throw std::runtime_error("cannot start " + arguments.front());
-    }
-  }
-  ~Child() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (output_ >= 0) close(output_);
-    if (error_ >= 0) close(error_);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  // Reads both pipes to their end, then waits for the exit.
-  Outcome wait() {
-    Outcome outcome;
-    drain(outcome);
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    outcome.elapsed = std::chrono::steady_clock::now() - started_;
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return outcome;
-  }
-
- private:
-  static std::vector<char*> pointers(const std::vector<std::string>& strings) {
-    std::vector<char*> result;
-    for (const auto& text : strings) result.push_back(const_cast<char*>(text.c_str()));
-    result.push_back(nullptr);
-    return result;
-  }
-
-  void drain(Outcome& outcome) {
-    std::array<pollfd, 2> entries{pollfd{output_, POLLIN, 0}, pollfd{error_, POLLIN, 0}};
-    std::array<std::string*, 2> targets{&outcome.standardOutput, &outcome.standardError};
-    while (std::ranges::any_of(entries, [](const pollfd& entry) { return entry.fd >= 0; })) {
-      if (poll(entries.data(), entries.size(), -1) < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].fd < 0 || entries[i].revents == 0) continue;
-        char buffer[4096];
-        ssize_t count = read(entries[i].fd, buffer, sizeof buffer);
-        if (count > 0) {
-          targets[i]->append(buffer, static_cast<std::size_t>(count));
-          continue;
-        }
-        if (count < 0 && errno == EINTR) continue;
-        entries[i].fd = -1;  // end of file
-      }
-    }
-  }
-
-  pid_t pid_ = -1;
-  int output_ = -1;
-  int error_ = -1;
-  std::chrono::steady_clock::time_point started_;
-};
-
-// A temporary root holding bin/ (a copy of quivctl with the string bundle beside it),
-// home/ and an empty runtime directory (so no session bus is found unless a test names
-// one). Every program a test starts gets the same small environment.
-class Sandbox {
- public:
-  explicit Sandbox(const std::string& language = "fr_FR.UTF-8") {
+  explicit Sandbox(const std::string& language = "fr_FR.UTF-8") : AgentSandbox(language) {
     fs::create_directories(bin());
-    fs::create_directories(home());
-    fs::create_directories(root_.path() / "runtime");
     fs::copy_file(buildPrograms / "quivctl", bin() / "quivctl");
     fs::create_directory_symlink(buildPrograms / "Quiv_QuivCore.bundle", bin() / "Quiv_QuivCore.bundle");
-    environment_ = {{"HOME", home().string()},
-                    {"LANG", language},
-                    {"PATH", "/usr/bin:/bin"},
-                    {"XDG_RUNTIME_DIR", (root_.path() / "runtime").string()}};
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-      if (const char* value = std::getenv(name)) environment_[name] = value;
   }
 
-  void setEnvironment(const std::string& name, const std::string& value) { environment_[name] = value; }
+  [[nodiscard]] fs::path root() const { return outside(); }
+  [[nodiscard]] fs::path bin() const { return root() / "bin"; }
+  [[nodiscard]] fs::path supportDirectory() const { return support(); }
 
-  [[nodiscard]] fs::path root() const { return root_.path(); }
-  [[nodiscard]] fs::path bin() const { return root_.path() / "bin"; }
-  [[nodiscard]] fs::path home() const { return root_.path() / "home"; }
-  [[nodiscard]] fs::path supportDirectory() const {
-    auto data = environment_.find("XDG_DATA_HOME");
-    return (data != environment_.end() ? fs::path(data->second) : home() / ".local/share") / "Quiv";
-  }
-  [[nodiscard]] fs::path requests() const { return supportDirectory() / "Commands/Requests"; }
-  [[nodiscard]] fs::path responses() const { return supportDirectory() / "Commands/Responses"; }
-
-  [[nodiscard]] std::unique_ptr<Child> start(const std::vector<std::string>& arguments,
-                                             Output output = Output::captured) const {
-    std::vector<std::string> argv{(bin() / "quivctl").string()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return std::make_unique<Child>(argv, environment(), true, output);
+  [[nodiscard]] std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments,
+                                                    Output output = Output::captured) const {
+    return std::make_unique<ChildProcess>(bin() / "quivctl", arguments, environment(), true, output);
   }
   [[nodiscard]] Outcome run(const std::vector<std::string>& arguments, Output output = Output::captured) const {
-    return start(arguments, output)->wait();
+    return start(arguments, output)->finish();
   }
 
   // The responder's own failures go to the test's standard error. Killed when the object goes.
-  [[nodiscard]] std::unique_ptr<Child> startResponder(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> argv{responderProgram.string()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return std::make_unique<Child>(argv, environment(), false);
+  [[nodiscard]] std::unique_ptr<ChildProcess> startResponder(const std::vector<std::string>& arguments) const {
+    return std::make_unique<ChildProcess>(responderProgram, arguments, environment(), false);
   }
-
- private:
-  [[nodiscard]] std::vector<std::string> environment() const {
-    std::vector<std::string> result;
-    for (const auto& [name, value] : environment_) result.push_back(name + "=" + value);
-    return result;
-  }
-
-  testing::TemporaryDirectory root_;
-  std::map<std::string, std::string> environment_;
 };
 
 // The names in a directory, sorted; none when it does not exist.
@@ -307,8 +145,8 @@ TEST(QuivctlE2ETest, HelpPrintsTheTextAndTouchesNothing) {
     Sandbox sandbox;
     auto outcome = sandbox.run(arguments);
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.standardOutput, helpText);
-    EXPECT_EQ(outcome.standardError, "");
+    EXPECT_EQ(outcome.out, helpText);
+    EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(everythingUnder(sandbox.home()), std::vector<std::string>{});
   }
 }
@@ -344,8 +182,8 @@ TEST(QuivctlE2ETest, ArgumentErrorsFailBeforeAnythingIsWritten) {
     Sandbox sandbox;
     auto outcome = sandbox.run(c.arguments);
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.standardOutput, "");
-    EXPECT_EQ(outcome.standardError, c.standardError);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.standardError);
     EXPECT_EQ(everythingUnder(sandbox.home()), std::vector<std::string>{});
   }
 }
@@ -354,8 +192,8 @@ TEST(QuivctlE2ETest, AnEnglishUserGetsEnglishMessages) {
   Sandbox sandbox("en_US.UTF-8");
   auto outcome = sandbox.run({"-h"});
   EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_EQ(outcome.standardError, "quivctl: Unknown command. Run quivctl --help for help.\n");
-  EXPECT_EQ(sandbox.run({"add", "\xFF"}).standardError, "quivctl: An argument is not valid UTF-8 text: \\xFF\n");
+  EXPECT_EQ(outcome.err, "quivctl: Unknown command. Run quivctl --help for help.\n");
+  EXPECT_EQ(sandbox.run({"add", "\xFF"}).err, "quivctl: An argument is not valid UTF-8 text: \\xFF\n");
 }
 
 // Every answer that arrives: printed unchanged plus "\n" when it is a valid response to
@@ -386,14 +224,14 @@ TEST(QuivctlE2ETest, AnswersThatArrive) {
     auto outcome = sandbox.run({"add", "买牛奶", "--note", "全脂/低温", "--category", "life"});
 
     EXPECT_EQ(outcome.exitCode, c.exitCode);
-    EXPECT_EQ(outcome.standardError, c.standardError);
+    EXPECT_EQ(outcome.err, c.standardError);
     // Read at once, however much of the deadline is left; a bad answer is not retried.
     EXPECT_LT(outcome.elapsed, 6s);
     expectPrivateDirectories(sandbox);
     const std::string name = onlyRequestName(sandbox);
     EXPECT_EQ(fileNames(sandbox.responses()), std::vector<std::string>{name});
     const std::string response = readFile(sandbox.responses() / name);
-    EXPECT_EQ(outcome.standardOutput, c.standardError.empty() ? response + "\n" : "");
+    EXPECT_EQ(outcome.out, c.standardError.empty() ? response + "\n" : "");
   }
 }
 
@@ -414,11 +252,11 @@ TEST(QuivctlE2ETest, AResultThatCannotBeWrittenIsAFailure) {
     for (const auto& arguments : commands) {
       SCOPED_TRACE(std::string(std::strerror(c.error)) + ": " + ::testing::PrintToString(arguments));
       Sandbox sandbox;
-      std::unique_ptr<Child> responder;
+      std::unique_ptr<ChildProcess> responder;
       if (arguments.front() != "--help") responder = sandbox.startResponder({"--once"});
       auto outcome = sandbox.run(arguments, c.output);
       EXPECT_EQ(outcome.exitCode, 1);
-      EXPECT_EQ(outcome.standardError, "quivctl: 无法写入标准输出：" + std::string(std::strerror(c.error)) + "\n");
+      EXPECT_EQ(outcome.err, "quivctl: 无法写入标准输出：" + std::string(std::strerror(c.error)) + "\n");
     }
   }
 }
@@ -429,11 +267,11 @@ TEST(QuivctlE2ETest, AReaderThatIsGoneEndsItBySIGPIPE) {
   for (const auto& arguments : commands) {
     SCOPED_TRACE(::testing::PrintToString(arguments));
     Sandbox sandbox;
-    std::unique_ptr<Child> responder;
+    std::unique_ptr<ChildProcess> responder;
     if (arguments.front() == "list") responder = sandbox.startResponder({"--once"});
     auto outcome = sandbox.run(arguments, Output::readerGone);
     EXPECT_EQ(outcome.exitCode, 128 + SIGPIPE);
-    EXPECT_EQ(outcome.standardError, "");
+    EXPECT_EQ(outcome.err, "");
   }
 }
 
@@ -444,10 +282,10 @@ TEST(QuivctlE2ETest, ALongListIsPrintedWhole) {
   auto responder = sandbox.startResponder({"--extra-tasks", "20000", "--once"});
   auto outcome = sandbox.run({"list"});
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(outcome.err, "");
   const std::string response = readFile(sandbox.responses() / onlyRequestName(sandbox));
   EXPECT_GT(response.size(), 4'000'000u);
-  EXPECT_EQ(outcome.standardOutput, response + "\n");
+  EXPECT_EQ(outcome.out, response + "\n");
 }
 
 // libsystemd, with the libraries it links, is loaded only when there is a session bus to
@@ -462,9 +300,9 @@ TEST(QuivctlE2ETest, TheBusLibraryIsLoadedOnlyWithASessionBus) {
     sandbox.setEnvironment("LD_DEBUG", "files");  // the dynamic loader names each library it loads
     auto outcome = sandbox.run({"list"});
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_NE(outcome.standardError.find("libicuuc.so"), std::string::npos);
-    EXPECT_EQ(outcome.standardError.find("libsystemd.so.0") != std::string::npos, withBus);
-    EXPECT_EQ(outcome.standardError.find("libgcrypt.so") != std::string::npos, withBus);
+    EXPECT_NE(outcome.err.find("libicuuc.so"), std::string::npos);
+    EXPECT_EQ(outcome.err.find("libsystemd.so.0") != std::string::npos, withBus);
+    EXPECT_EQ(outcome.err.find("libgcrypt.so") != std::string::npos, withBus);
   }
 }
 
@@ -475,13 +313,13 @@ TEST(QuivctlE2ETest, WithoutAnAnswerTheRequestIsWithdrawnAfterTwelveSeconds) {
   auto quivctl = sandbox.start({"list", "--all"});
   const std::string name = writtenRequestName(sandbox);
   EXPECT_NE(name, "");
-  auto outcome = quivctl->wait();
+  auto outcome = quivctl->finish();
 
   EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_EQ(outcome.standardOutput, "");
+  EXPECT_EQ(outcome.out, "");
   const std::string id = fs::path(name).stem();
   EXPECT_EQ(UUID::parse(id).value_or(UUID()).uuidString(), id);
-  EXPECT_EQ(outcome.standardError, "quivctl: 朴屿没有响应。请先打开 Quiv.app，再重试。请求 ID：" + id + "\n");
+  EXPECT_EQ(outcome.err, "quivctl: 朴屿没有响应。请先打开 Quiv.app，再重试。请求 ID：" + id + "\n");
   EXPECT_GE(outcome.elapsed, 12s);
   EXPECT_EQ(fileNames(sandbox.requests()), std::vector<std::string>{});
   EXPECT_EQ(fileNames(sandbox.responses()), std::vector<std::string>{});
@@ -523,11 +361,11 @@ TEST(QuivctlE2ETest, OnlyARegularFileOfAtMost256MiBIsReadAsTheResponse) {
     const fs::path aside = sandbox.responses().parent_path() / ("aside-" + name);
     c.arrange(aside);
     fs::rename(aside, sandbox.responses() / name);
-    auto outcome = quivctl->wait();
+    auto outcome = quivctl->finish();
 
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.standardOutput, "");
-    EXPECT_EQ(outcome.standardError, c.standardError);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.standardError);
     EXPECT_LT(outcome.elapsed, 6s);
   }
 }
@@ -556,18 +394,18 @@ TEST(QuivctlE2ETest, ARequestOfExactly64KiBIsSentAndOneByteMoreIsRefused) {
     auto responder = sandbox.startResponder({"--once"});
     auto outcome = sandbox.run({"add", "x", "--note", note});
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.standardError, "");
+    EXPECT_EQ(outcome.err, "");
     const std::string name = onlyRequestName(sandbox);
     EXPECT_EQ(fs::file_size(sandbox.requests() / name), 65536u);
-    EXPECT_EQ(outcome.standardOutput, readFile(sandbox.responses() / name) + "\n");
+    EXPECT_EQ(outcome.out, readFile(sandbox.responses() / name) + "\n");
   }
   {
     SCOPED_TRACE("65537 bytes");
     Sandbox sandbox;
     auto outcome = sandbox.run({"add", "x", "--note", note + "a"});
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.standardOutput, "");
-    EXPECT_EQ(outcome.standardError, "quivctl: 命令超过 64 KiB 限制。\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "quivctl: 命令超过 64 KiB 限制。\n");
     // The directories are prepared before the size is known; nothing is written into them.
     expectPrivateDirectories(sandbox);
     EXPECT_EQ(fileNames(sandbox.requests()), std::vector<std::string>{});
@@ -605,8 +443,8 @@ TEST(QuivctlE2ETest, ALinkOrAFileInPlaceOfADataDirectoryIsRefused) {
     const auto before = everythingUnder(sandbox.root());
     auto outcome = sandbox.run({"add", "买牛奶"});
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.standardOutput, "");
-    EXPECT_EQ(outcome.standardError, "quivctl: 朴屿数据目录不是普通目录。请检查目录位置。\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "quivctl: 朴屿数据目录不是普通目录。请检查目录位置。\n");
     EXPECT_EQ(everythingUnder(sandbox.root()), before);  // nothing created, also not through a link
   }
 }
@@ -623,7 +461,7 @@ TEST(QuivctlE2ETest, TheWakeUpSignalReachesAListenerWhileQuivctlWaits) {
 
   auto quivctl = sandbox.start({"list"});
   auto received = listener.next();
-  auto outcome = quivctl->wait();
+  auto outcome = quivctl->finish();
 
   ASSERT_TRUE(received);
   EXPECT_EQ(received->path, expected.path);
@@ -632,7 +470,7 @@ TEST(QuivctlE2ETest, TheWakeUpSignalReachesAListenerWhileQuivctlWaits) {
   EXPECT_EQ(received->argument, CommandsChangedNotification);
   EXPECT_FALSE(received->hasDestination);
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(outcome.err, "");
 }
 
 // The Quiv.app beside quivctl is what the launcher starts: here a script that runs the
@@ -649,9 +487,9 @@ TEST(QuivctlE2ETest, TheLauncherStartsTheQuivAppBesideIt) {
   auto outcome = sandbox.run({"list"});
 
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(outcome.err, "");
   const std::string name = onlyRequestName(sandbox);
-  EXPECT_EQ(outcome.standardOutput, readFile(sandbox.responses() / name) + "\n");
+  EXPECT_EQ(outcome.out, readFile(sandbox.responses() / name) + "\n");
   EXPECT_FALSE(fs::exists(sandbox.home() / ".local"));
 }
 

@@ -1,4 +1,4 @@
-#include "cli/ResponseFile.hpp"
+#include "core/ResponseFile.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -14,7 +14,7 @@
 
 #include "ChineseTexts.hpp"
 #include "PlatformTestSupport.hpp"
-#include "cli/CLIError.hpp"
+#include "quiv/QuivClient.hpp"
 
 namespace quiv {
 namespace {
@@ -37,13 +37,13 @@ int bindSocket(const fs::path& path) {
   return descriptor;
 }
 
-// What reading gave: the bytes, "absent", or the message of the CLIError.
+// What reading gave: the bytes, "absent", or the description of the QuivClientError.
 std::string outcome(const fs::path& path, std::size_t maximumBytes) {
   try {
-    auto bytes = QuivCLI::readResponseFile(path, maximumBytes);
+    auto bytes = QuivClient::readResponseFile(path, maximumBytes);
     return bytes ? "bytes: " + *bytes : "absent";
-  } catch (const CLIError& error) {
-    return "error: " + error.message();
+  } catch (const QuivClientError& error) {
+    return "error: " + error.errorDescription();
   }
 }
 

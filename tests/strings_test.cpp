@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "PlatformTestSupport.hpp"
+#include "cli/CLITexts.hpp"
 #include "core/QuivStringsInternal.hpp"
 #include "platform/ExecutablePath.hpp"
 #include "quiv/TextCatalog.hpp"
@@ -207,48 +208,6 @@ TEST(QuivStringsTest, ConcurrentFirstLookupsAgree) {
   }
 }
 
-struct ProgramRun {
-  int exitCode = -1;
-  std::string standardOutput;
-  std::string standardError;
-};
-
-std::string readAll(int descriptor) {
-  std::string out;
-  char buffer[4096];
-  for (ssize_t n; (n = read(descriptor, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
-  close(descriptor);
-  return out;
-}
-
-// Runs the program with exactly the given environment and no other arguments.
-ProgramRun runWithEnvironment(const std::string& program, std::vector<std::string> environment) {
-  int output[2], error[2];
-  if (pipe(output) != 0 || pipe(error) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
-  for (int descriptor : {output[0], output[1], error[0], error[1]}) posix_spawn_file_actions_addclose(&actions, descriptor);
-  std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
-  std::vector<char*> envp;
-  for (auto& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  pid_t child = 0;
-  int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(output[1]);
-  close(error[1]);
-  if (spawned != 0) throw std::runtime_error("posix_spawn failed");
-  ProgramRun run;
-  run.standardOutput = readAll(output[0]);
-  run.standardError = readAll(error[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  return run;
-}
-
 TEST(QuivStringsTest, QuivctlPrintsItsHelpInTheUsersLanguage) {
   TemporaryDirectory home;
   struct Case {
@@ -266,10 +225,10 @@ TEST(QuivStringsTest, QuivctlPrintsItsHelpInTheUsersLanguage) {
     auto environment = languageVariables;
     environment.push_back("HOME=" + home.path().string());
     environment.push_back("XDG_DATA_HOME=" + (home.path() / "data").string());
-    auto run = runWithEnvironment(QUIV_BINARY_DIR "/bin/quivctl", environment);
+    auto run = testing::ChildProcess(QUIV_BINARY_DIR "/bin/quivctl", {}, environment).finish();
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.standardOutput, std::string(expected) + "\n");
-    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(run.out, std::string(expected) + "\n");
+    EXPECT_EQ(run.err, "");
   }
 }
 

@@ -8,11 +8,24 @@
 #include <ranges>
 #include <regex>
 #include <set>
+#include <string_view>
+#include <vector>
 
+#include "agent/AgentTexts.hpp"
+#include "cli/CLITexts.hpp"
 #include "core/StringsTable.hpp"
 
 namespace quiv {
 namespace {
+
+// The keys of the three catalogs: the library's, quivctl's and the desktop agent's. They
+// share one string table, so together they must be distinct and covered.
+const std::vector<std::string_view> allKeys = [] {
+  std::vector<std::string_view> keys(texts::allKeys.begin(), texts::allKeys.end());
+  keys.insert(keys.end(), texts::cliKeys.begin(), texts::cliKeys.end());
+  keys.insert(keys.end(), texts::agentKeys.begin(), texts::agentKeys.end());
+  return keys;
+}();
 
 StringsTable sourceTable(std::string_view localization) {
   std::ifstream file(std::string(QUIV_SOURCE_DIR "/resources/Quiv_QuivCore.bundle/") + std::string(localization) +
@@ -40,13 +53,13 @@ std::multiset<std::pair<int, std::string>> placeholders(const std::string& templ
 }
 
 TEST(TextCatalogTest, KeysAreDistinct) {
-  std::set<std::string_view> keys(texts::allKeys.begin(), texts::allKeys.end());
-  EXPECT_EQ(keys.size(), texts::allKeys.size());
+  std::set<std::string_view> keys(allKeys.begin(), allKeys.end());
+  EXPECT_EQ(keys.size(), allKeys.size());
 }
 
 TEST(TextCatalogTest, EnglishTableTranslatesEveryTextAndNothingElse) {
   auto table = sourceTable("en");
-  for (auto key : texts::allKeys) {
+  for (auto key : allKeys) {
     SCOPED_TRACE(key);
     auto entry = table.find(key);
     ASSERT_NE(entry, table.end());
@@ -56,14 +69,14 @@ TEST(TextCatalogTest, EnglishTableTranslatesEveryTextAndNothingElse) {
   }
   for (const auto& [key, value] : table) {
     SCOPED_TRACE(key);
-    EXPECT_NE(std::ranges::find(texts::allKeys, key), texts::allKeys.end());
+    EXPECT_NE(std::ranges::find(allKeys, key), allKeys.end());
   }
 }
 
 TEST(TextCatalogTest, SimplifiedChineseTableHoldsOnlyCatalogKeys) {
   for (const auto& [key, value] : sourceTable("zh-Hans")) {
     SCOPED_TRACE(key);
-    EXPECT_NE(std::ranges::find(texts::allKeys, key), texts::allKeys.end());
+    EXPECT_NE(std::ranges::find(allKeys, key), allKeys.end());
   }
 }
 

@@ -103,7 +103,7 @@ TEST_F(TodoTextRulesTest, DescriptionsFillInTheLimit) {
     ADD_FAILURE() << "accepted";
   } catch (const QuivError& error) {
     EXPECT_EQ(error.errorDescription(), "待办标题最多支持 280 个字符，可以把更多内容放进备注。");
-    EXPECT_STREQ(error.what(), "TodoTextError");
+    EXPECT_STREQ(error.family(), "TodoTextError");
   }
 }
 

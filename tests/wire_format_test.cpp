@@ -106,8 +106,13 @@ TEST(WireFormatTest, ListCommandBytes) {
 }
 
 TEST(WireFormatTest, EveryKeyInAscendingOrderWithPlainSlashesAndUTF8) {
-  QuivCommand command(kID, k20261101At10, QuivCommandAction::update, kTaskID, "新标题", "a/b \"q\"\n\\ é",
-                      TaskCategory::learning, k20261101At10 + 86400.5, true);
+  QuivCommand command(kID, k20261101At10, QuivCommandAction::update,
+                      {.taskID = kTaskID,
+                       .title = "新标题",
+                       .note = "a/b \"q\"\n\\ é",
+                       .category = TaskCategory::learning,
+                       .dueAt = k20261101At10 + 86400.5,
+                       .includeCompleted = true});
   EXPECT_EQ(command.encoded(),
             "{\n"
             "  \"action\" : \"update\",\n"
@@ -124,8 +129,13 @@ TEST(WireFormatTest, EveryKeyInAscendingOrderWithPlainSlashesAndUTF8) {
 }
 
 TEST(WireFormatTest, RequestRoundTripLosesOnlyFractionsOfSeconds) {
-  QuivCommand command(kID, k20261101At10 + 0.999, QuivCommandAction::add, kTaskID, " t ", "n/🙂", TaskCategory::work,
-                      k20261101At10 + 60.25, true);
+  QuivCommand command(kID, k20261101At10 + 0.999, QuivCommandAction::add,
+                      {.taskID = kTaskID,
+                       .title = " t ",
+                       .note = "n/🙂",
+                       .category = TaskCategory::work,
+                       .dueAt = k20261101At10 + 60.25,
+                       .includeCompleted = true});
   command.version = 7;
   auto decoded = QuivCommand::decodeRequest(command.encoded());
   EXPECT_EQ(decoded.version, 7);
@@ -248,10 +258,24 @@ TEST_F(WireFormatDescriptionTest, FailuresNameFieldAndIssue) {
 
 TEST(WireFormatTest, ResponseRoundTrip) {
   std::vector<QuivTaskSnapshot> tasks = {
-      QuivTaskSnapshot(kTaskID, "买牛奶", "两盒/全脂", TaskCategory::life, k20261101At10 + 0.5, k20261101At10 + 3600,
-                       std::nullopt, true),
-      QuivTaskSnapshot(kID, "Report", "", TaskCategory::work, k20261101At10, std::nullopt, k20261101At10 + 7200,
-                       false, "custom:9A0C0305-E82C-4301-8F25-04E04F8941D3", "客户"),
+      QuivTaskSnapshot({.id = kTaskID,
+                        .title = "买牛奶",
+                        .note = "两盒/全脂",
+                        .category = TaskCategory::life,
+                        .createdAt = k20261101At10 + 0.5,
+                        .dueAt = k20261101At10 + 3600,
+                        .completedAt = std::nullopt,
+                        .isStarred = true}),
+      QuivTaskSnapshot({.id = kID,
+                        .title = "Report",
+                        .note = "",
+                        .category = TaskCategory::work,
+                        .createdAt = k20261101At10,
+                        .dueAt = std::nullopt,
+                        .completedAt = k20261101At10 + 7200,
+                        .isStarred = false,
+                        .categoryRaw = "custom:9A0C0305-E82C-4301-8F25-04E04F8941D3",
+                        .customCategoryName = "客户"}),
   };
   QuivCommandResponse original(kID, false, "没有找到这条任务。", tasks);
   auto bytes = original.encoded();

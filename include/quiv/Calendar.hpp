@@ -7,13 +7,14 @@
 //   auto tomorrow = berlin->startOfDay(*sameTime);             // not sameTime where today began late
 //   bool today = berlin->sameDay(now, dueAt);
 //
-// A Calendar is a small immutable value: copies share one ICU prototype, which every
-// operation clones, so any copy may be used from any thread at the same time.
+// A Calendar is a small immutable value: copies share one prototype (ICU's calendar,
+// which this header does not show), which every operation clones, so any copy may be
+// used from any thread at the same time.
 #pragma once
 
-#include "quiv/PointInTime.hpp"
+#include "quiv/Config.hpp"
 
-#include <unicode/uversion.h>
+#include "quiv/PointInTime.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -21,13 +22,9 @@
 #include <string>
 #include <string_view>
 
-U_NAMESPACE_BEGIN
-class Calendar;
-U_NAMESPACE_END
-
 namespace quiv {
 
-class Calendar {
+class QUIV_EXPORT Calendar {
  public:
   // The Gregorian calendar in the named time zone: an IANA name such as "Europe/Berlin"
   // or "UTC", or a fixed offset such as "GMT+08:00". An unknown name gives std::nullopt.
@@ -55,9 +52,10 @@ class Calendar {
   [[nodiscard]] bool sameDay(PointInTime first, PointInTime second) const;
 
  private:
-  explicit Calendar(std::shared_ptr<const icu::Calendar> prototype);
+  class Prototype;  // holds the ICU calendar
+  explicit Calendar(std::shared_ptr<const Prototype> prototype);
 
-  std::shared_ptr<const icu::Calendar> prototype_;
+  std::shared_ptr<const Prototype> prototype_;
 };
 
 }  // namespace quiv

@@ -8,6 +8,8 @@
 //   // throws quiv::ClipboardPayloadError (e.g. emptyText) when the payload is unusable
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include "quiv/Error.hpp"
 #include "quiv/PointInTime.hpp"
 #include "quiv/RawValue.hpp"
@@ -29,43 +31,43 @@ using ByteBuffer = std::vector<std::uint8_t>;
 enum class ClipboardKind { text, image };
 
 // "text" or "image".
-std::string_view rawValue(ClipboardKind kind);
+QUIV_EXPORT std::string_view rawValue(ClipboardKind kind);
 
 // The kind whose raw value is exactly raw: "text" or "image".
 template <>
-std::optional<ClipboardKind> fromRawValue<ClipboardKind>(std::string_view raw);
+QUIV_EXPORT std::optional<ClipboardKind> fromRawValue<ClipboardKind>(std::string_view raw);
 
 // One captured item, immutable once made. Only the payload field that matches `kind`
 // counts; the other is ignored.
-class CapturedClip {
+class QUIV_EXPORT CapturedClip {
  public:
-  CapturedClip(ClipboardKind kind, std::optional<std::string> text, std::optional<ByteBuffer> imageData,
-               std::string sourceName, std::optional<std::string> sourceBundleID, PointInTime capturedAt)
-      : kind_(kind),
-        text_(std::move(text)),
-        imageData_(std::move(imageData)),
-        sourceName_(std::move(sourceName)),
-        sourceBundleID_(std::move(sourceBundleID)),
-        capturedAt_(capturedAt) {}
+  // Named fields: text and sourceBundleID cannot trade places. A constructor remains
+  // because the item is fixed once made.
+  struct Fields {
+    ClipboardKind kind;
+    std::optional<std::string> text = std::nullopt;
+    std::optional<ByteBuffer> imageData = std::nullopt;
+    std::string sourceName;
+    std::optional<std::string> sourceBundleID = std::nullopt;
+    PointInTime capturedAt;
 
-  [[nodiscard]] ClipboardKind kind() const { return kind_; }
-  [[nodiscard]] const std::optional<std::string>& text() const { return text_; }
-  [[nodiscard]] const std::optional<ByteBuffer>& imageData() const { return imageData_; }
-  [[nodiscard]] const std::string& sourceName() const { return sourceName_; }
-  [[nodiscard]] const std::optional<std::string>& sourceBundleID() const { return sourceBundleID_; }
-  [[nodiscard]] PointInTime capturedAt() const { return capturedAt_; }
+    friend bool operator==(const Fields&, const Fields&) = default;
+  };
+  explicit CapturedClip(Fields fields) : fields_(std::move(fields)) {}
+
+  [[nodiscard]] ClipboardKind kind() const { return fields_.kind; }
+  [[nodiscard]] const std::optional<std::string>& text() const { return fields_.text; }
+  [[nodiscard]] const std::optional<ByteBuffer>& imageData() const { return fields_.imageData; }
+  [[nodiscard]] const std::string& sourceName() const { return fields_.sourceName; }
+  [[nodiscard]] const std::optional<std::string>& sourceBundleID() const { return fields_.sourceBundleID; }
+  [[nodiscard]] PointInTime capturedAt() const { return fields_.capturedAt; }
 
  private:
-  ClipboardKind kind_;
-  std::optional<std::string> text_;
-  std::optional<ByteBuffer> imageData_;
-  std::string sourceName_;
-  std::optional<std::string> sourceBundleID_;
-  PointInTime capturedAt_;
+  Fields fields_;
 };
 
 // Why an item has no deduplication data. Errors are equal when their kinds are.
-class ClipboardPayloadError : public QuivError {
+class QUIV_EXPORT ClipboardPayloadError : public QuivError {
  public:
   enum class Kind { emptyText, missingImage, textTooLarge, imageTooLarge };
 
@@ -77,7 +79,7 @@ class ClipboardPayloadError : public QuivError {
   [[nodiscard]] Kind kind() const { return kind_; }
   // Computed afresh at each call from the current string tables.
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "ClipboardPayloadError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "ClipboardPayloadError"; }
 
   friend bool operator==(const ClipboardPayloadError& a, const ClipboardPayloadError& b) {
     return a.kind_ == b.kind_;
@@ -98,7 +100,7 @@ inline constexpr std::int64_t maximumImageBytes = 10 * 1024 * 1024;
 // unchanged: equal exactly when kind and payload are equal. Throws ClipboardPayloadError
 // for an image without bytes or above maximumImageBytes, and for a text that is
 // missing, blank or above maximumTextBytes UTF-8 bytes.
-ByteBuffer deduplicationData(const CapturedClip& clip);
+QUIV_EXPORT ByteBuffer deduplicationData(const CapturedClip& clip);
 
 }  // namespace ClipboardPayloadRules
 }  // namespace quiv

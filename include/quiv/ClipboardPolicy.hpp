@@ -10,6 +10,8 @@
 // Pure functions of their arguments; any thread may call them at any time.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include "quiv/BuildSettings.hpp"
 
 #include <algorithm>
@@ -46,10 +48,10 @@ inline constexpr std::string_view historyMarkerType(detail::historyMarkerText.da
 inline constexpr std::string_view sourceMarkerType = "org.nspasteboard.source";
 
 // Pasteboard types whose presence refuses an item, in lower case.
-const std::unordered_set<std::string>& ignoredTypeIdentifiers();
+QUIV_EXPORT const std::unordered_set<std::string>& ignoredTypeIdentifiers();
 
 // Source applications whose items are refused, in lower case.
-const std::unordered_set<std::string>& excludedApplicationIdentifiers();
+QUIV_EXPORT const std::unordered_set<std::string>& excludedApplicationIdentifiers();
 
 // Source identifier prefixes whose items are refused. Both end in a dot, so they never
 // match the bare identifier in front of it.
@@ -59,14 +61,14 @@ inline constexpr std::array<std::string_view, 2> excludedApplicationPrefixes = {
 // True when the item may be captured. Types are compared lower-cased but not trimmed;
 // the two bundle identifiers are compared trimmed of white space and line breaks and
 // lower-cased, and a missing or blank source lets every application rule pass.
-bool shouldCapture(const std::vector<std::string>& typeIdentifiers, std::optional<std::string_view> sourceBundleID,
+QUIV_EXPORT bool shouldCapture(const std::vector<std::string>& typeIdentifiers, std::optional<std::string_view> sourceBundleID,
                    std::optional<std::string_view> applicationBundleID);
 
 // True when the text has visible content and is at most maximumTextBytes UTF-8 bytes.
-bool permitsText(std::string_view text);
+QUIV_EXPORT bool permitsText(std::string_view text);
 
 // True when 1 <= byteCount <= maximumImageBytes and the image is at least 1 × 1, at most
 // maximumImageDimension on each side and at most maximumImagePixels in all.
-bool permitsImage(std::int64_t byteCount, std::int64_t pixelWidth, std::int64_t pixelHeight);
+QUIV_EXPORT bool permitsImage(std::int64_t byteCount, std::int64_t pixelWidth, std::int64_t pixelHeight);
 
 }  // namespace quiv::ClipboardPolicy

@@ -7,6 +7,8 @@
 //       entries, quiv::PointInTime::now(), 30, 200, quiv::Calendar::gregorian("Europe/Berlin").value());
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include "quiv/Calendar.hpp"
 #include "quiv/PointInTime.hpp"
 #include "quiv/UUID.hpp"
@@ -18,7 +20,7 @@
 namespace quiv {
 
 // One history entry as the retention rule sees it.
-struct ClipboardRetentionEntry {
+struct QUIV_EXPORT ClipboardRetentionEntry {
   UUID id;
   PointInTime createdAt;
   bool isPinned = false;
@@ -33,7 +35,7 @@ namespace ClipboardRetention {
 // the calendar cannot compute it). The unpinned entries created at or after the cutoff,
 // newest first, stay up to maximumUnpinned of them; ties in creation time go to the
 // smaller identifier. Every other unpinned entry is deleted.
-std::unordered_set<UUID> identifiersToDelete(std::span<const ClipboardRetentionEntry> entries, PointInTime now,
+QUIV_EXPORT std::unordered_set<UUID> identifiersToDelete(std::span<const ClipboardRetentionEntry> entries, PointInTime now,
                                              std::int64_t retentionDays, std::int64_t maximumUnpinned,
                                              const Calendar& calendar);
 

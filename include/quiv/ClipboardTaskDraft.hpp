@@ -8,6 +8,8 @@
 //   quiv::ClipboardTaskDraft::fromText(" \t\n");   // std::nullopt: nothing visible
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +17,7 @@
 
 namespace quiv {
 
-class ClipboardTaskDraft {
+class QUIV_EXPORT ClipboardTaskDraft {
  public:
   static constexpr std::int64_t maximumTitleLength = 160;
   static constexpr std::int64_t maximumNoteLength = 4000;
@@ -23,24 +25,26 @@ class ClipboardTaskDraft {
   // The draft for text; nothing when no line has a character other than white space.
   static std::optional<ClipboardTaskDraft> fromText(std::string_view text);
 
-  [[nodiscard]] const std::string& title() const { return title_; }
-  [[nodiscard]] const std::string& note() const { return note_; }
-  [[nodiscard]] bool titleWasTruncated() const { return titleWasTruncated_; }
-  [[nodiscard]] bool noteWasTruncated() const { return noteWasTruncated_; }
+  [[nodiscard]] const std::string& title() const { return fields_.title; }
+  [[nodiscard]] const std::string& note() const { return fields_.note; }
+  [[nodiscard]] bool titleWasTruncated() const { return fields_.titleWasTruncated; }
+  [[nodiscard]] bool noteWasTruncated() const { return fields_.noteWasTruncated; }
 
   friend bool operator==(const ClipboardTaskDraft&, const ClipboardTaskDraft&) = default;
 
  private:
-  ClipboardTaskDraft(std::string title, std::string note, bool titleWasTruncated, bool noteWasTruncated)
-      : title_(std::move(title)),
-        note_(std::move(note)),
-        titleWasTruncated_(titleWasTruncated),
-        noteWasTruncated_(noteWasTruncated) {}
+  // Named fields: title and note, or the two flags, cannot trade places.
+  struct Fields {
+    std::string title;
+    std::string note;
+    bool titleWasTruncated;
+    bool noteWasTruncated;
 
-  std::string title_;
-  std::string note_;
-  bool titleWasTruncated_;
-  bool noteWasTruncated_;
+    friend bool operator==(const Fields&, const Fields&) = default;
+  };
+  explicit ClipboardTaskDraft(Fields fields) : fields_(std::move(fields)) {}
+
+  Fields fields_;
 };
 
 }  // namespace quiv

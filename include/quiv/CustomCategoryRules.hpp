@@ -9,6 +9,8 @@
 //   quiv::CustomCategoryRules::name("Café", {"cafe"});      // throws CustomCategoryError::duplicate()
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -20,7 +22,7 @@
 
 namespace quiv {
 
-class CustomCategoryError : public QuivError {
+class QUIV_EXPORT CustomCategoryError : public QuivError {
  public:
   enum class Kind {
     empty,      // nothing is left of the proposed name after normalization
@@ -37,7 +39,7 @@ class CustomCategoryError : public QuivError {
   [[nodiscard]] Kind kind() const { return kind_; }
 
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "CustomCategoryError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "CustomCategoryError"; }
 
   friend bool operator==(const CustomCategoryError& a, const CustomCategoryError& b) { return a.kind_ == b.kind_; }
 
@@ -53,16 +55,16 @@ inline constexpr std::size_t maximumNameLength = 40;
 inline constexpr std::string_view rawPrefix = "custom:";
 
 // "custom:" followed by the UUID's canonical upper-case text.
-std::string rawValue(const UUID& id);
+QUIV_EXPORT std::string rawValue(const UUID& id);
 
 // The UUID of a user-defined category's raw text ("custom:" exactly, then a UUID in either
 // case and nothing else); nothing for any other text.
-std::optional<UUID> id(std::string_view raw);
+QUIV_EXPORT std::optional<UUID> id(std::string_view raw);
 
 // The proposed name normalized like a task title. Throws CustomCategoryError::empty(),
 // tooLong() or duplicate(); `existing` are the display names already taken, compared as
 // they are.
-std::string name(std::string_view proposed, const std::vector<std::string>& existing);
+QUIV_EXPORT std::string name(std::string_view proposed, const std::vector<std::string>& existing);
 
 }  // namespace CustomCategoryRules
 }  // namespace quiv

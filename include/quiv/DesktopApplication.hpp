@@ -6,6 +6,8 @@
 //   quiv::postCommandsChangedNotification();   // "look at the requests directory"
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,6 @@ inline constexpr std::string_view DesktopApplicationLockFileName = "Agent.lock";
 // is a broadcast signal on the session bus: object path "/app/quiv/commands", interface
 // "app.quiv.commands", member "changed", one string argument "app.quiv.commands.changed"
 // (for the default prefix). With no session bus it does nothing. Never fails.
-void postCommandsChangedNotification();
+QUIV_EXPORT void postCommandsChangedNotification();
 
 }  // namespace quiv

@@ -11,13 +11,15 @@
 // number), not a text of the string catalog.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <string>
 
 #include "quiv/Error.hpp"
 
 namespace quiv {
 
-class FileSystemError : public QuivError {
+class QUIV_EXPORT FileSystemError : public QuivError {
  public:
   // `code` is the errno of the failed call; a value that names no known error becomes EIO.
   // `operation` is what failed, as a verb phrase: "open", "write", "close", "rename",
@@ -33,7 +35,7 @@ class FileSystemError : public QuivError {
   // One line: `cannot OPERATION "PATH": REASON`, or for a rename
   // `cannot rename "PATH" to "DESTINATION": REASON`.
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "FileSystemError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "FileSystemError"; }
 
  private:
   int code_;

@@ -28,6 +28,8 @@
 // produce; a value of a wrong type or form fails with DecodingError.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,7 +43,7 @@
 
 namespace quiv {
 
-class FocusEngine {
+class QUIV_EXPORT FocusEngine {
  public:
   // Idle in `phase`, with the preferences normalized and no task.
   FocusEngine(FocusPreferences preferences, FocusPhase phase);

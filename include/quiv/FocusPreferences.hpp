@@ -10,6 +10,8 @@
 //   quiv::FocusPreferences::decode(R"({"focusMinutes": 0})");   // 1, 5, 15, 4
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -27,33 +29,45 @@ enum class FocusPhase { focus, shortBreak, longBreak };
 inline constexpr std::array allFocusPhases = {FocusPhase::focus, FocusPhase::shortBreak, FocusPhase::longBreak};
 
 // "focus", "shortBreak", "longBreak".
-std::string_view rawValue(FocusPhase phase);
+QUIV_EXPORT std::string_view rawValue(FocusPhase phase);
 // The identity in lists: the raw value.
-std::string_view id(FocusPhase phase);
+QUIV_EXPORT std::string_view id(FocusPhase phase);
 // The localized display name.
-std::string title(FocusPhase phase);
+QUIV_EXPORT std::string title(FocusPhase phase);
 
 template <>
-std::optional<FocusPhase> fromRawValue<FocusPhase>(std::string_view raw);
+QUIV_EXPORT std::optional<FocusPhase> fromRawValue<FocusPhase>(std::string_view raw);
 
 enum class FocusStatus { idle, running, paused };
 
 // "idle", "running", "paused".
-std::string_view rawValue(FocusStatus status);
+QUIV_EXPORT std::string_view rawValue(FocusStatus status);
 
 template <>
-std::optional<FocusStatus> fromRawValue<FocusStatus>(std::string_view raw);
+QUIV_EXPORT std::optional<FocusStatus> fromRawValue<FocusStatus>(std::string_view raw);
 
-struct FocusPreferences {
+struct QUIV_EXPORT FocusPreferences {
   // Bounds of each field after normalization: 1 up to these.
   static constexpr std::int64_t maximumFocusMinutes = 180;
   static constexpr std::int64_t maximumShortBreakMinutes = 60;
   static constexpr std::int64_t maximumLongBreakMinutes = 120;
   static constexpr std::int64_t maximumLongBreakInterval = 12;
 
-  // Stores the arguments clamped to their bounds; without arguments, the defaults.
-  explicit FocusPreferences(std::int64_t focus = 25, std::int64_t shortBreak = 5, std::int64_t longBreak = 15,
-                            std::int64_t interval = 4);
+  // The four numbers by name, so that they cannot trade places; one left out keeps its
+  // default.
+  struct Minutes {
+    std::int64_t focus = 25;
+    std::int64_t shortBreak = 5;
+    std::int64_t longBreak = 15;
+    std::int64_t interval = 4;  // finished focus phases per long break
+  };
+
+  // The defaults.
+  FocusPreferences();
+  // Stores the numbers clamped to their bounds (a constructor rather than an aggregate, so
+  // that nothing out of bounds is ever stored):
+  //   quiv::FocusPreferences({.focus = 50, .interval = 3})
+  explicit FocusPreferences(Minutes minutes);
 
   // A copy with every field clamped to its bounds.
   [[nodiscard]] FocusPreferences normalized() const;

@@ -18,6 +18,8 @@
 // numbers of seconds since 1970 in the shortest form that reads back exactly.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,22 +33,31 @@
 
 namespace quiv {
 
-class FocusCompletion {
+class QUIV_EXPORT FocusCompletion {
  public:
-  // No value is checked: a negative length or an end before the start is kept.
-  FocusCompletion(UUID id, std::optional<UUID> taskID, PointInTime startedAt, PointInTime endedAt,
-                  std::int64_t seconds)
-      : id_(id), taskID_(taskID), startedAt_(startedAt), endedAt_(endedAt), seconds_(seconds) {}
+  // Named fields: startedAt and endedAt cannot trade places. No value is checked: a
+  // negative length or an end before the start is kept. A constructor remains because
+  // the record is fixed once made.
+  struct Fields {
+    UUID id;
+    std::optional<UUID> taskID = std::nullopt;
+    PointInTime startedAt;
+    PointInTime endedAt;
+    std::int64_t seconds;
+
+    friend bool operator==(const Fields&, const Fields&) = default;
+  };
+  explicit FocusCompletion(Fields fields) : fields_(std::move(fields)) {}
 
   // The identifier of the finished focus phase.
-  [[nodiscard]] const UUID& id() const { return id_; }
+  [[nodiscard]] const UUID& id() const { return fields_.id; }
   // The task the focus time counts for; none when no task was selected.
-  [[nodiscard]] const std::optional<UUID>& taskID() const { return taskID_; }
-  [[nodiscard]] PointInTime startedAt() const { return startedAt_; }
+  [[nodiscard]] const std::optional<UUID>& taskID() const { return fields_.taskID; }
+  [[nodiscard]] PointInTime startedAt() const { return fields_.startedAt; }
   // When the phase was planned to end.
-  [[nodiscard]] PointInTime endedAt() const { return endedAt_; }
+  [[nodiscard]] PointInTime endedAt() const { return fields_.endedAt; }
   // The planned length of the phase.
-  [[nodiscard]] std::int64_t seconds() const { return seconds_; }
+  [[nodiscard]] std::int64_t seconds() const { return fields_.seconds; }
 
   // Keys "id", "taskID" (only when present), "startedAt", "endedAt", "seconds". An
   // instant that is not finite fails with EncodingError.
@@ -57,14 +68,10 @@ class FocusCompletion {
   friend bool operator==(const FocusCompletion&, const FocusCompletion&) = default;
 
  private:
-  UUID id_;
-  std::optional<UUID> taskID_;
-  PointInTime startedAt_;
-  PointInTime endedAt_;
-  std::int64_t seconds_;
+  Fields fields_;
 };
 
-class FocusPhaseFinished {
+class QUIV_EXPORT FocusPhaseFinished {
  public:
   FocusPhaseFinished(UUID id, FocusPhase phase, std::optional<FocusCompletion> completion)
       : id_(id), phase_(phase), completion_(std::move(completion)) {}

@@ -8,6 +8,8 @@
 //   summary.minutes();             // 25
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstdint>
 #include <span>
 
@@ -17,12 +19,12 @@
 namespace quiv {
 
 // One finished focus period; any values are accepted.
-struct FocusSample {
+struct QUIV_EXPORT FocusSample {
   PointInTime endedAt;
   std::int64_t seconds;
 };
 
-class FocusSummary {
+class QUIV_EXPORT FocusSummary {
  public:
   // Counts the samples of at least one second whose end lies on the calendar day of
   // `now` (earlier or later that day); their seconds add up, stopping at the largest

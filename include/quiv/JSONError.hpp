@@ -12,6 +12,8 @@
 //   }
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -27,9 +29,9 @@ using CodingKey = std::variant<std::string, std::size_t>;
 using CodingPath = std::vector<CodingKey>;
 
 // "tasks[1].dueAt"; empty for the top-level value.
-std::string codingPathDescription(const CodingPath& path);
+QUIV_EXPORT std::string codingPathDescription(const CodingPath& path);
 
-class DecodingError : public QuivError {
+class QUIV_EXPORT DecodingError : public QuivError {
  public:
   enum class Kind {
     typeMismatch,   // a value of another JSON type than expected
@@ -49,7 +51,7 @@ class DecodingError : public QuivError {
 
   // A technical one-line text with the place, e.g. `value of "dueAt" at tasks[1] is not a valid date`.
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "DecodingError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "DecodingError"; }
 
  private:
   Kind kind_;
@@ -58,14 +60,14 @@ class DecodingError : public QuivError {
   std::string missingKey_;
 };
 
-class EncodingError : public QuivError {
+class QUIV_EXPORT EncodingError : public QuivError {
  public:
   explicit EncodingError(std::string debugDescription) : debugDescription_(std::move(debugDescription)) {}
 
   [[nodiscard]] const std::string& debugDescription() const { return debugDescription_; }
   // "cannot write JSON: " followed by the debug description.
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "EncodingError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "EncodingError"; }
 
  private:
   std::string debugDescription_;

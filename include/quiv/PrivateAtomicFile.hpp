@@ -9,11 +9,13 @@
 // errno of the failed call; no temporary file is left behind once it had been opened.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <filesystem>
 #include <string_view>
 
 namespace quiv::PrivateAtomicFile {
 
-void write(std::string_view data, const std::filesystem::path& destination);
+QUIV_EXPORT void write(std::string_view data, const std::filesystem::path& destination);
 
 }  // namespace quiv::PrivateAtomicFile

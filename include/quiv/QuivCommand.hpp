@@ -11,6 +11,8 @@
 //   auto response = QuivCommand::decodeResponse(responseBytes);
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,22 +35,31 @@ enum class QuivCommandAction {
 };
 
 // "list", "add", "complete", "update".
-std::string_view rawValue(QuivCommandAction action);
+QUIV_EXPORT std::string_view rawValue(QuivCommandAction action);
 
 template <>
-std::optional<QuivCommandAction> fromRawValue<QuivCommandAction>(std::string_view raw);
+QUIV_EXPORT std::optional<QuivCommandAction> fromRawValue<QuivCommandAction>(std::string_view raw);
 
-class QuivCommand {
+class QUIV_EXPORT QuivCommand {
  public:
   // The only protocol version this system makes or accepts.
   static constexpr std::int64_t protocolVersion = 1;
   // How far, in seconds and in either direction, issuedAt may lie from the checker's clock.
   static constexpr double issueTimeWindow = 300.0;
 
-  QuivCommand(UUID id, PointInTime issuedAt, QuivCommandAction action, std::optional<UUID> taskID = std::nullopt,
-              std::optional<std::string> title = std::nullopt, std::optional<std::string> note = std::nullopt,
-              std::optional<TaskCategory> category = std::nullopt, std::optional<PointInTime> dueAt = std::nullopt,
-              bool includeCompleted = false);
+  // The fields of a command after its identity, by name, so that title and note cannot
+  // trade places: QuivCommand(id, now, QuivCommandAction::add, {.title = "x", .note = "y"}).
+  struct Fields {
+    std::optional<UUID> taskID = std::nullopt;
+    std::optional<std::string> title = std::nullopt;
+    std::optional<std::string> note = std::nullopt;
+    std::optional<TaskCategory> category = std::nullopt;
+    std::optional<PointInTime> dueAt = std::nullopt;
+    bool includeCompleted = false;
+  };
+
+  QuivCommand(UUID id, PointInTime issuedAt, QuivCommandAction action);
+  QuivCommand(UUID id, PointInTime issuedAt, QuivCommandAction action, Fields fields);
 
   std::int64_t version = protocolVersion;
   // Names the request and response files.

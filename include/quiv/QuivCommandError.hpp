@@ -8,6 +8,8 @@
 //   quiv::QuivCommandError::expired().errorDescription();   // "命令已过期，请重新提交。"
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,10 +26,10 @@ enum class QuivCommandPayloadIssue {
 };
 
 // The issue's localized text, e.g. "缺少必需字段".
-std::string text(QuivCommandPayloadIssue issue);
+QUIV_EXPORT std::string text(QuivCommandPayloadIssue issue);
 
 // There is no equality: callers look at kind(), field() and issue().
-class QuivCommandError : public QuivError {
+class QUIV_EXPORT QuivCommandError : public QuivError {
  public:
   enum class Kind {
     invalidPayload,      // a request file that does not decode
@@ -63,7 +65,7 @@ class QuivCommandError : public QuivError {
 
   // Computed afresh at each call from the current string tables.
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "QuivCommandError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "QuivCommandError"; }
 
  private:
   QuivCommandError(Kind kind, std::optional<std::string> field = std::nullopt,

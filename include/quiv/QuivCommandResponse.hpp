@@ -2,11 +2,14 @@
 // carried the command out, a message for the user, the tasks that go with it), with
 // QuivTaskSnapshot, one task as the application reports it. Both are fixed once made.
 //
-//   QuivTaskSnapshot task(taskID, "买牛奶", "", TaskCategory::life, createdAt, std::nullopt, std::nullopt, false);
+//   QuivTaskSnapshot task({.id = taskID, .title = "买牛奶", .note = "", .category = TaskCategory::life,
+//                          .createdAt = createdAt, .isStarred = false});
 //   QuivCommandResponse response(command.id(), true, "已添加。", {task});
 //   std::string bytes = response.encoded();             // the response file
 //   auto same = QuivCommand::decodeResponse(bytes);      // QuivCommand.hpp
 #pragma once
+
+#include "quiv/Config.hpp"
 
 #include <optional>
 #include <string>
@@ -19,49 +22,44 @@
 
 namespace quiv {
 
-class QuivTaskSnapshot {
+class QUIV_EXPORT QuivTaskSnapshot {
  public:
-  QuivTaskSnapshot(UUID id, std::string title, std::string note, TaskCategory category, PointInTime createdAt,
-                   std::optional<PointInTime> dueAt, std::optional<PointInTime> completedAt, bool isStarred,
-                   std::optional<std::string> categoryRaw = std::nullopt,
-                   std::optional<std::string> customCategoryName = std::nullopt)
-      : id_(id),
-        title_(std::move(title)),
-        note_(std::move(note)),
-        category_(category),
-        categoryRaw_(std::move(categoryRaw)),
-        customCategoryName_(std::move(customCategoryName)),
-        createdAt_(createdAt),
-        dueAt_(dueAt),
-        completedAt_(completedAt),
-        isStarred_(isStarred) {}
+  // Named fields: title and note, dueAt and completedAt, or categoryRaw and
+  // customCategoryName cannot trade places. A constructor remains because the snapshot is
+  // fixed once made.
+  struct Fields {
+    UUID id;
+    std::string title;
+    std::string note;
+    TaskCategory category;
+    PointInTime createdAt;
+    std::optional<PointInTime> dueAt = std::nullopt;
+    std::optional<PointInTime> completedAt = std::nullopt;
+    bool isStarred;
+    std::optional<std::string> categoryRaw = std::nullopt;
+    std::optional<std::string> customCategoryName = std::nullopt;
 
-  [[nodiscard]] const UUID& id() const { return id_; }
-  [[nodiscard]] const std::string& title() const { return title_; }
-  [[nodiscard]] const std::string& note() const { return note_; }
+    friend bool operator==(const Fields&, const Fields&) = default;
+  };
+  explicit QuivTaskSnapshot(Fields fields) : fields_(std::move(fields)) {}
+
+  [[nodiscard]] const UUID& id() const { return fields_.id; }
+  [[nodiscard]] const std::string& title() const { return fields_.title; }
+  [[nodiscard]] const std::string& note() const { return fields_.note; }
   // A built-in category; for a task in a user-defined one the application picks which.
-  [[nodiscard]] TaskCategory category() const { return category_; }
+  [[nodiscard]] TaskCategory category() const { return fields_.category; }
   // The stored raw form: a built-in raw value or "custom:" plus the category's UUID.
-  [[nodiscard]] const std::optional<std::string>& categoryRaw() const { return categoryRaw_; }
+  [[nodiscard]] const std::optional<std::string>& categoryRaw() const { return fields_.categoryRaw; }
   // The display name of the user-defined category that categoryRaw() names.
-  [[nodiscard]] const std::optional<std::string>& customCategoryName() const { return customCategoryName_; }
-  [[nodiscard]] PointInTime createdAt() const { return createdAt_; }
-  [[nodiscard]] std::optional<PointInTime> dueAt() const { return dueAt_; }
+  [[nodiscard]] const std::optional<std::string>& customCategoryName() const { return fields_.customCategoryName; }
+  [[nodiscard]] PointInTime createdAt() const { return fields_.createdAt; }
+  [[nodiscard]] std::optional<PointInTime> dueAt() const { return fields_.dueAt; }
   // None while the task is open.
-  [[nodiscard]] std::optional<PointInTime> completedAt() const { return completedAt_; }
-  [[nodiscard]] bool isStarred() const { return isStarred_; }
+  [[nodiscard]] std::optional<PointInTime> completedAt() const { return fields_.completedAt; }
+  [[nodiscard]] bool isStarred() const { return fields_.isStarred; }
 
  private:
-  UUID id_;
-  std::string title_;
-  std::string note_;
-  TaskCategory category_;
-  std::optional<std::string> categoryRaw_;
-  std::optional<std::string> customCategoryName_;
-  PointInTime createdAt_;
-  std::optional<PointInTime> dueAt_;
-  std::optional<PointInTime> completedAt_;
-  bool isStarred_;
+  Fields fields_;
 };
 
 // What a caller that passes a response file on as it is needs of it: whose answer it is
@@ -71,7 +69,7 @@ struct QuivResponseStatus {
   bool ok;
 };
 
-class QuivCommandResponse {
+class QUIV_EXPORT QuivCommandResponse {
  public:
   QuivCommandResponse(UUID id, bool ok, std::string message, std::vector<QuivTaskSnapshot> tasks)
       : id_(id), ok_(ok), message_(std::move(message)), tasks_(std::move(tasks)) {}

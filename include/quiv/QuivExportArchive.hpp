@@ -14,6 +14,8 @@
 // reads back equal to the one written when its times are whole nanoseconds.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,7 +30,7 @@
 
 namespace quiv {
 
-class QuivExportError : public QuivError {
+class QUIV_EXPORT QuivExportError : public QuivError {
  public:
   enum class Kind { incompleteClipboardItem };
 
@@ -37,7 +39,7 @@ class QuivExportError : public QuivError {
 
   [[nodiscard]] Kind kind() const { return kind_; }
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "QuivExportError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "QuivExportError"; }
 
   friend bool operator==(const QuivExportError& a, const QuivExportError& b) { return a.kind_ == b.kind_; }
 
@@ -47,7 +49,7 @@ class QuivExportError : public QuivError {
   Kind kind_;
 };
 
-class QuivExportArchive {
+class QUIV_EXPORT QuivExportArchive {
  public:
   // The format version of archives made by the constructor.
   static constexpr std::int64_t currentFormatVersion = 1;
@@ -55,25 +57,30 @@ class QuivExportArchive {
   // One task. The category is its raw text: a built-in raw value or "custom:" and a UUID.
   class Todo {
    public:
-    Todo(UUID id, std::string title, std::string note, std::string categoryRaw, PointInTime createdAt,
-         std::optional<PointInTime> dueAt, std::optional<PointInTime> completedAt, bool isStarred)
-        : id_(id),
-          title_(std::move(title)),
-          note_(std::move(note)),
-          categoryRaw_(std::move(categoryRaw)),
-          createdAt_(createdAt),
-          dueAt_(dueAt),
-          completedAt_(completedAt),
-          isStarred_(isStarred) {}
+    // Named fields: title, note and categoryRaw, or dueAt and completedAt, cannot trade
+    // places. A constructor remains because the record is fixed once made.
+    struct Fields {
+      UUID id;
+      std::string title;
+      std::string note;
+      std::string categoryRaw;
+      PointInTime createdAt;
+      std::optional<PointInTime> dueAt = std::nullopt;
+      std::optional<PointInTime> completedAt = std::nullopt;
+      bool isStarred;
 
-    [[nodiscard]] const UUID& id() const { return id_; }
-    [[nodiscard]] const std::string& title() const { return title_; }
-    [[nodiscard]] const std::string& note() const { return note_; }
-    [[nodiscard]] const std::string& categoryRaw() const { return categoryRaw_; }
-    [[nodiscard]] PointInTime createdAt() const { return createdAt_; }
-    [[nodiscard]] std::optional<PointInTime> dueAt() const { return dueAt_; }
-    [[nodiscard]] std::optional<PointInTime> completedAt() const { return completedAt_; }
-    [[nodiscard]] bool isStarred() const { return isStarred_; }
+      friend bool operator==(const Fields&, const Fields&) = default;
+    };
+    explicit Todo(Fields fields) : fields_(std::move(fields)) {}
+
+    [[nodiscard]] const UUID& id() const { return fields_.id; }
+    [[nodiscard]] const std::string& title() const { return fields_.title; }
+    [[nodiscard]] const std::string& note() const { return fields_.note; }
+    [[nodiscard]] const std::string& categoryRaw() const { return fields_.categoryRaw; }
+    [[nodiscard]] PointInTime createdAt() const { return fields_.createdAt; }
+    [[nodiscard]] std::optional<PointInTime> dueAt() const { return fields_.dueAt; }
+    [[nodiscard]] std::optional<PointInTime> completedAt() const { return fields_.completedAt; }
+    [[nodiscard]] bool isStarred() const { return fields_.isStarred; }
 
     // Reads one task from its JSON object; fails with DecodingError.
     static Todo decode(std::string_view bytes);
@@ -81,42 +88,39 @@ class QuivExportArchive {
     friend bool operator==(const Todo&, const Todo&) = default;
 
    private:
-    UUID id_;
-    std::string title_;
-    std::string note_;
-    std::string categoryRaw_;
-    PointInTime createdAt_;
-    std::optional<PointInTime> dueAt_;
-    std::optional<PointInTime> completedAt_;
-    bool isStarred_;
+    Fields fields_;
   };
 
   // One clipboard history item. The kind is its raw text, normally a ClipboardKind's raw
   // value ("text" or "image"); fingerprint and source fields pass through unchecked.
   class Clip {
    public:
-    Clip(UUID id, std::string kindRaw, std::optional<std::string> text, std::optional<ByteBuffer> imageData,
-         std::string fingerprint, std::string sourceName, std::optional<std::string> sourceBundleID,
-         PointInTime createdAt, bool isPinned)
-        : id_(id),
-          kindRaw_(std::move(kindRaw)),
-          text_(std::move(text)),
-          imageData_(std::move(imageData)),
-          fingerprint_(std::move(fingerprint)),
-          sourceName_(std::move(sourceName)),
-          sourceBundleID_(std::move(sourceBundleID)),
-          createdAt_(createdAt),
-          isPinned_(isPinned) {}
+    // Named fields: the four texts, or text and sourceBundleID, cannot trade places. A
+    // constructor remains because the record is fixed once made.
+    struct Fields {
+      UUID id;
+      std::string kindRaw;
+      std::optional<std::string> text = std::nullopt;
+      std::optional<ByteBuffer> imageData = std::nullopt;
+      std::string fingerprint;
+      std::string sourceName;
+      std::optional<std::string> sourceBundleID = std::nullopt;
+      PointInTime createdAt;
+      bool isPinned;
 
-    [[nodiscard]] const UUID& id() const { return id_; }
-    [[nodiscard]] const std::string& kindRaw() const { return kindRaw_; }
-    [[nodiscard]] const std::optional<std::string>& text() const { return text_; }
-    [[nodiscard]] const std::optional<ByteBuffer>& imageData() const { return imageData_; }
-    [[nodiscard]] const std::string& fingerprint() const { return fingerprint_; }
-    [[nodiscard]] const std::string& sourceName() const { return sourceName_; }
-    [[nodiscard]] const std::optional<std::string>& sourceBundleID() const { return sourceBundleID_; }
-    [[nodiscard]] PointInTime createdAt() const { return createdAt_; }
-    [[nodiscard]] bool isPinned() const { return isPinned_; }
+      friend bool operator==(const Fields&, const Fields&) = default;
+    };
+    explicit Clip(Fields fields) : fields_(std::move(fields)) {}
+
+    [[nodiscard]] const UUID& id() const { return fields_.id; }
+    [[nodiscard]] const std::string& kindRaw() const { return fields_.kindRaw; }
+    [[nodiscard]] const std::optional<std::string>& text() const { return fields_.text; }
+    [[nodiscard]] const std::optional<ByteBuffer>& imageData() const { return fields_.imageData; }
+    [[nodiscard]] const std::string& fingerprint() const { return fields_.fingerprint; }
+    [[nodiscard]] const std::string& sourceName() const { return fields_.sourceName; }
+    [[nodiscard]] const std::optional<std::string>& sourceBundleID() const { return fields_.sourceBundleID; }
+    [[nodiscard]] PointInTime createdAt() const { return fields_.createdAt; }
+    [[nodiscard]] bool isPinned() const { return fields_.isPinned; }
 
     // Reads one clipboard item from its JSON object; fails with DecodingError.
     static Clip decode(std::string_view bytes);
@@ -124,35 +128,32 @@ class QuivExportArchive {
     friend bool operator==(const Clip&, const Clip&) = default;
 
    private:
-    UUID id_;
-    std::string kindRaw_;
-    std::optional<std::string> text_;
-    std::optional<ByteBuffer> imageData_;
-    std::string fingerprint_;
-    std::string sourceName_;
-    std::optional<std::string> sourceBundleID_;
-    PointInTime createdAt_;
-    bool isPinned_;
+    Fields fields_;
   };
 
   // One entry of the focus history.
   class Focus {
    public:
-    Focus(UUID id, std::optional<UUID> taskID, std::optional<std::string> taskTitle, PointInTime startedAt,
-          PointInTime endedAt, std::int64_t seconds)
-        : id_(id),
-          taskID_(taskID),
-          taskTitle_(std::move(taskTitle)),
-          startedAt_(startedAt),
-          endedAt_(endedAt),
-          seconds_(seconds) {}
+    // Named fields: startedAt and endedAt cannot trade places. A constructor remains
+    // because the record is fixed once made.
+    struct Fields {
+      UUID id;
+      std::optional<UUID> taskID = std::nullopt;
+      std::optional<std::string> taskTitle = std::nullopt;
+      PointInTime startedAt;
+      PointInTime endedAt;
+      std::int64_t seconds;
 
-    [[nodiscard]] const UUID& id() const { return id_; }
-    [[nodiscard]] const std::optional<UUID>& taskID() const { return taskID_; }
-    [[nodiscard]] const std::optional<std::string>& taskTitle() const { return taskTitle_; }
-    [[nodiscard]] PointInTime startedAt() const { return startedAt_; }
-    [[nodiscard]] PointInTime endedAt() const { return endedAt_; }
-    [[nodiscard]] std::int64_t seconds() const { return seconds_; }
+      friend bool operator==(const Fields&, const Fields&) = default;
+    };
+    explicit Focus(Fields fields) : fields_(std::move(fields)) {}
+
+    [[nodiscard]] const UUID& id() const { return fields_.id; }
+    [[nodiscard]] const std::optional<UUID>& taskID() const { return fields_.taskID; }
+    [[nodiscard]] const std::optional<std::string>& taskTitle() const { return fields_.taskTitle; }
+    [[nodiscard]] PointInTime startedAt() const { return fields_.startedAt; }
+    [[nodiscard]] PointInTime endedAt() const { return fields_.endedAt; }
+    [[nodiscard]] std::int64_t seconds() const { return fields_.seconds; }
 
     // Reads one focus entry from its JSON object; fails with DecodingError.
     static Focus decode(std::string_view bytes);
@@ -160,12 +161,7 @@ class QuivExportArchive {
     friend bool operator==(const Focus&, const Focus&) = default;
 
    private:
-    UUID id_;
-    std::optional<UUID> taskID_;
-    std::optional<std::string> taskTitle_;
-    PointInTime startedAt_;
-    PointInTime endedAt_;
-    std::int64_t seconds_;
+    Fields fields_;
   };
 
   // One user-defined task category.

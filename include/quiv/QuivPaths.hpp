@@ -10,18 +10,20 @@
 // The three path functions compute their result afresh at every call and touch nothing.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <filesystem>
 
 namespace quiv::QuivPaths {
 
-std::filesystem::path supportDirectory();
-std::filesystem::path requestsDirectory();
-std::filesystem::path responsesDirectory();
+QUIV_EXPORT std::filesystem::path supportDirectory();
+QUIV_EXPORT std::filesystem::path requestsDirectory();
+QUIV_EXPORT std::filesystem::path responsesDirectory();
 
 // Creates (with missing parents) or checks, in this order, the support, commands,
 // requests and responses directories, and sets each to exactly 0700. Throws
 // QuivCommandError::invalidDirectory for an item that is a symbolic link or no directory,
 // FileSystemError when a system call fails; the first failure ends the call.
-void prepareDirectories();
+QUIV_EXPORT void prepareDirectories();
 
 }  // namespace quiv::QuivPaths

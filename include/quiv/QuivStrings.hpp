@@ -10,6 +10,8 @@
 //   std::string note  = quiv::QuivStrings::format("备注最多支持 %ld 个字符。", {std::int64_t{10000}});
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -28,17 +30,17 @@ namespace QuivStrings {
 
 // The text for the user's preferred languages (from the environment: LANGUAGE, then
 // the first of LC_ALL, LC_MESSAGES, LANG that is set and not empty).
-std::string text(std::string_view key, std::optional<std::string_view> fallback = std::nullopt);
+QUIV_EXPORT std::string text(std::string_view key, std::optional<std::string_view> fallback = std::nullopt);
 
 // The same with an explicit list of language identifiers, most preferred first.
-std::string text(std::string_view key, std::optional<std::string_view> fallback,
+QUIV_EXPORT std::string text(std::string_view key, std::optional<std::string_view> fallback,
                  const std::vector<std::string>& preferredLanguages);
 
 // Looks the template up with text(key) and fills in the arguments: "%@" and "%ld" take
 // the next one, "%1$@", "%2$ld" (and so on) the one of that number; "%%" is "%". A
 // placeholder without its argument is left empty.
-std::string format(std::string_view key, std::initializer_list<FormatArgument> arguments);
-std::string format(std::string_view key, std::span<const FormatArgument> arguments);
+QUIV_EXPORT std::string format(std::string_view key, std::initializer_list<FormatArgument> arguments);
+QUIV_EXPORT std::string format(std::string_view key, std::span<const FormatArgument> arguments);
 
 }  // namespace QuivStrings
 }  // namespace quiv

@@ -6,6 +6,8 @@
 //   quiv::fromRawValue<quiv::QuivCommandAction>("delete");             // std::nullopt
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <optional>
 #include <string_view>
 

@@ -8,6 +8,8 @@
 //   quiv::title(quiv::TaskCategory::life);                             // "生活", or "Life" in English
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -24,19 +26,19 @@ inline constexpr std::array allTaskCategories = {TaskCategory::inbox, TaskCatego
                                                  TaskCategory::learning};
 
 // The stable name in files and on the wire: "inbox", "work", "life", "learning".
-std::string_view rawValue(TaskCategory category);
+QUIV_EXPORT std::string_view rawValue(TaskCategory category);
 
 // The identity in lists: the raw value.
-std::string_view id(TaskCategory category);
+QUIV_EXPORT std::string_view id(TaskCategory category);
 
 // The localized display name.
-std::string title(TaskCategory category);
+QUIV_EXPORT std::string title(TaskCategory category);
 
 // The name of the icon the desktop application shows: "tray", "briefcase", "house", "book.closed".
-std::string_view symbolName(TaskCategory category);
+QUIV_EXPORT std::string_view symbolName(TaskCategory category);
 
 // The category whose raw value is exactly `raw` (case-sensitive), if any.
 template <>
-std::optional<TaskCategory> fromRawValue<TaskCategory>(std::string_view raw);
+QUIV_EXPORT std::optional<TaskCategory> fromRawValue<TaskCategory>(std::string_view raw);
 
 }  // namespace quiv

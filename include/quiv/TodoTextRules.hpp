@@ -10,6 +10,8 @@
 //   }
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,7 +21,7 @@
 
 namespace quiv {
 
-class TodoTextError : public QuivError {
+class QUIV_EXPORT TodoTextError : public QuivError {
  public:
   enum class Kind { titleTooLong, noteTooLong, emptyTitle };
 
@@ -32,7 +34,7 @@ class TodoTextError : public QuivError {
   [[nodiscard]] std::int64_t limit() const { return limit_; }
 
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "TodoTextError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "TodoTextError"; }
 
   friend bool operator==(const TodoTextError& a, const TodoTextError& b) {
     return a.kind_ == b.kind_ && a.limit_ == b.limit_;
@@ -53,11 +55,11 @@ inline constexpr std::size_t maximumNoteLength = 10000;
 // Splits at white space, drops the empty pieces and joins them with single spaces.
 // Throws TodoTextError::emptyTitle() when nothing is left, titleTooLong(280) when more
 // than 280 characters are.
-std::string title(std::string_view text);
+QUIV_EXPORT std::string title(std::string_view text);
 
 // The note unchanged (not trimmed); throws TodoTextError::noteTooLong(10000) when it has
 // more than 10000 characters.
-std::string note(std::string_view text);
+QUIV_EXPORT std::string note(std::string_view text);
 
 }  // namespace TodoTextRules
 }  // namespace quiv

@@ -5,6 +5,8 @@
 //   bool today = quiv::TodoToday::includes(task.dueAt, task.isCompleted, quiv::PointInTime::now(), calendar);
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include "quiv/Calendar.hpp"
 #include "quiv/PointInTime.hpp"
 
@@ -14,6 +16,6 @@ namespace quiv::TodoToday {
 
 // False for a completed task, a task without a due time, or when the calendar cannot
 // compute the start of tomorrow.
-bool includes(std::optional<PointInTime> dueAt, bool isCompleted, PointInTime now, const Calendar& calendar);
+QUIV_EXPORT bool includes(std::optional<PointInTime> dueAt, bool isCompleted, PointInTime now, const Calendar& calendar);
 
 }  // namespace quiv::TodoToday

@@ -6,6 +6,8 @@
 //   auto same = quiv::UUID::parse("3f2504e0-4f89-41d3-9a0c-0305e82c3301");
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -18,7 +20,7 @@
 
 namespace quiv {
 
-class UUID {
+class QUIV_EXPORT UUID {
  public:
   using Bytes = std::array<std::uint8_t, 16>;
 

@@ -9,6 +9,8 @@
 // visible window in `fixed` mode is always expanded.
 #pragma once
 
+#include "quiv/Config.hpp"
+
 #include <optional>
 #include <string_view>
 
@@ -19,13 +21,13 @@ namespace quiv {
 enum class WindowPresentationMode { fixed, orb };
 
 // "fixed" or "orb".
-std::string_view rawValue(WindowPresentationMode mode);
+QUIV_EXPORT std::string_view rawValue(WindowPresentationMode mode);
 
 // The mode whose raw value is exactly raw: "fixed" or "orb".
 template <>
-std::optional<WindowPresentationMode> fromRawValue<WindowPresentationMode>(std::string_view raw);
+QUIV_EXPORT std::optional<WindowPresentationMode> fromRawValue<WindowPresentationMode>(std::string_view raw);
 
-class WindowPresentation {
+class QUIV_EXPORT WindowPresentation {
  public:
   // Expanded exactly when visible and in `fixed` mode.
   WindowPresentation(WindowPresentationMode mode, bool isHidden);

@@ -9,6 +9,9 @@
 #include <ctime>
 #include <string>
 
+#include "platform/File.hpp"
+#include "platform/SystemCalls.hpp"
+
 namespace quiv::agent {
 namespace {
 
@@ -27,20 +30,17 @@ std::string timestamp() {
   return text;
 }
 
-// An open descriptor of the log, or -1; a full log is first moved aside.
-int openLog(const std::filesystem::path& file) {
-  int descriptor = ::open(file.c_str(), appendFlags, 0600);
-  if (descriptor < 0) return -1;
-  struct stat status {};
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(descriptor);
-    return -1;
-  }
-  if (static_cast<std::size_t>(status.st_size) < AgentLog::rotationSize) return descriptor;
-  ::close(descriptor);
+// The log, open for appending, or a File that is false; a full log is first moved aside.
+platform::File openLog(const std::filesystem::path& file) {
+  auto log = platform::File::open(file, appendFlags, 0600);
+  if (!log) return log;
+  auto status = log.status();
+  if (!status || !S_ISREG(status->st_mode)) return {};
+  if (static_cast<std::size_t>(status->st_size) < AgentLog::rotationSize) return log;
+  log.close();
   const std::filesystem::path older = file.string() + ".1";
   ::rename(file.c_str(), older.c_str());
-  return ::open(file.c_str(), appendFlags, 0600);
+  return platform::File::open(file, appendFlags, 0600);
 }
 
 }  // namespace
@@ -48,13 +48,13 @@ int openLog(const std::filesystem::path& file) {
 void AgentLog::write(std::string_view message) const {
   // Opened per line: lines are rare, and two agents (one leaving, one starting) may
   // write at the same time; O_APPEND keeps their lines whole.
-  int descriptor = openLog(file_);
-  if (descriptor < 0) return;
+  auto log = openLog(file_);
+  if (!log) return;
   std::string line = timestamp() + " [" + std::to_string(getpid()) + "] ";
   line += message;
   line += '\n';
-  [[maybe_unused]] ssize_t written = ::write(descriptor, line.data(), line.size());
-  ::close(descriptor);
+  // One write call, so that O_APPEND keeps the line whole; a failure loses the line.
+  [[maybe_unused]] ssize_t written = platform::systemCalls().write(log.descriptor(), line.data(), line.size());
 }
 
 }  // namespace quiv::agent

@@ -12,15 +12,15 @@
 #include <cstring>
 #include <optional>
 
-#include "agent/FileDescriptor.hpp"
+#include "agent/AgentTexts.hpp"
 #include "agent/HeapReuse.hpp"
 #include "agent/StoreBackups.hpp"
 #include "platform/DistributedNotification.hpp"
+#include "platform/File.hpp"
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/FileSystemError.hpp"
 #include "quiv/QuivPaths.hpp"
 #include "quiv/QuivStrings.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv::agent {
 namespace {
@@ -44,11 +44,12 @@ class RequestsWatch {
     rewatch();
   }
 
-  [[nodiscard]] int descriptor() const { return inotify_.get(); }
+  [[nodiscard]] int descriptor() const { return inotify_.descriptor(); }
 
   // Watches the directory again: after it was removed and made anew, the old watch is gone.
   void rewatch() const {
-    if (inotify_) inotify_add_watch(inotify_.get(), directory_.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR);
+    if (inotify_)
+      inotify_add_watch(inotify_.descriptor(), directory_.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR);
   }
 
   // Reads what arrived; answers whether a request's name was among it (or events were lost).
@@ -56,14 +57,14 @@ class RequestsWatch {
     alignas(inotify_event) std::array<char, 8192> buffer;
     bool request = false;
     for (;;) {
-      ssize_t count = ::read(inotify_.get(), buffer.data(), buffer.size());
+      ssize_t count = ::read(inotify_.descriptor(), buffer.data(), buffer.size());
       if (count <= 0) return request;
       for (ssize_t offset = 0; offset < count;) {
         inotify_event event;
         std::memcpy(&event, buffer.data() + offset, sizeof event);
         std::string_view name(buffer.data() + offset + sizeof event, event.len);
         name = name.substr(0, name.find('\0'));
-        request = request || (event.mask & IN_Q_OVERFLOW) || requestID(name);
+        request = request || (event.mask & IN_Q_OVERFLOW) || CommandFiles::requestID(name);
         offset += static_cast<ssize_t>(sizeof event + event.len);
       }
     }
@@ -71,7 +72,7 @@ class RequestsWatch {
 
  private:
   std::filesystem::path directory_;
-  FileDescriptor inotify_;
+  platform::File inotify_;
 };
 
 // The wait is never longer than the rescan interval, so it fits an int.
@@ -92,7 +93,7 @@ const sigset_t& stopSignals() {
 }
 
 std::string AgentLoop::run(AgentBus& bus, std::chrono::seconds idleTimeout) {
-  FileDescriptor signals(signalfd(-1, &stopSignals(), SFD_NONBLOCK | SFD_CLOEXEC));
+  platform::File signals(signalfd(-1, &stopSignals(), SFD_NONBLOCK | SFD_CLOEXEC));
   RequestsWatch watch(queue_.requestsDirectory());
   if (!bus.listen(platform::notificationSignal(CommandsChangedNotification)) && bus.claim() == AgentBus::Claim::owned)
     log_.write("cannot subscribe to the wake-up signal; watching the requests directory only");
@@ -110,15 +111,14 @@ std::string AgentLoop::run(AgentBus& bus, std::chrono::seconds idleTimeout) {
     auto wakeAt = std::min(nextRescan, idleUntil);
     if (auto busWait = bus.timeout()) wakeAt = std::min(wakeAt, now + *busWait);
 
-    std::array<pollfd, 3> sources = {{{signals.get(), POLLIN, 0},
-                                      {watch.descriptor(), POLLIN, 0},
-                                      {bus.descriptor(), bus.events(), 0}}};
+    std::array<pollfd, 3> sources = {
+        {{signals.descriptor(), POLLIN, 0}, {watch.descriptor(), POLLIN, 0}, {bus.descriptor(), bus.events(), 0}}};
     if (poll(sources.data(), sources.size(), pollMilliseconds(wakeAt - now)) < 0 && errno != EINTR)
       return std::string("poll failed: ") + std::strerror(errno);
     if (displaced()) return "displaced: the lock file or the task store was removed or replaced";
     if (sources[0].revents & POLLIN) {
       signalfd_siginfo received{};
-      ssize_t count = ::read(signals.get(), &received, sizeof received);
+      ssize_t count = ::read(signals.descriptor(), &received, sizeof received);
       return count == sizeof received ? std::string("signal ") + strsignal(static_cast<int>(received.ssi_signo))
                                       : std::string("signal");
     }

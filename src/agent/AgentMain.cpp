@@ -16,26 +16,26 @@
 #include <thread>
 
 #include "agent/AgentBus.hpp"
-#include "agent/AgentError.hpp"
 #include "agent/AgentFiles.hpp"
 #include "agent/AgentLog.hpp"
 #include "agent/AgentLoop.hpp"
 #include "agent/AgentOptions.hpp"
+#include "agent/AgentTexts.hpp"
 #include "agent/HeapReuse.hpp"
 #include "agent/Archive.hpp"
 #include "agent/DiskReserve.hpp"
-#include "agent/FileDescriptor.hpp"
 #include "agent/InstanceLock.hpp"
 #include "agent/RequestQueue.hpp"
 #include "agent/StoreBackups.hpp"
 #include "agent/StoreKeeper.hpp"
 #include "agent/TaskStore.hpp"
+#include "core/CLIError.hpp"
+#include "platform/File.hpp"
 #include "platform/FileLock.hpp"
 #include "quiv/BuildSettings.hpp"
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/QuivPaths.hpp"
 #include "quiv/QuivStrings.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv::agent {
 namespace {
@@ -56,10 +56,9 @@ std::string describe(const std::exception& error) {
 // its end for as long as the agent runs.
 void dropInheritedDescriptors() {
   close_range(3, ~0U, 0);
-  int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (null < 0) return;
-  dup2(null, STDIN_FILENO);
-  ::close(null);
+  auto null = platform::File::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (!null) return;
+  dup2(null.descriptor(), STDIN_FILENO);
 }
 
 // A dying agent keeps its lock until the kernel has wholly ended it, a moment after a
@@ -132,7 +131,7 @@ InstanceLock lockOutAgents(std::string_view runningText) {
   auto lock = InstanceLock::acquire(AgentFiles::lockFile());
   if (lock) return std::move(*lock);
   auto owner = platform::exclusiveLockHolder(AgentFiles::lockFile());
-  throw AgentError(QuivStrings::format(runningText, {owner ? std::to_string(*owner) : std::string("?")}));
+  throw CLIError(QuivStrings::format(runningText, {owner ? std::to_string(*owner) : std::string("?")}));
 }
 
 void importFile(const std::filesystem::path& file) {
@@ -168,17 +167,17 @@ int stopAgent() {
     print(stdout, QuivStrings::text(texts::agentNotRunning) + "\n");
     return 0;
   }
-  FileDescriptor process(openProcess(*holder));
+  platform::File process(openProcess(*holder));
   if (!process || platform::exclusiveLockHolder(lockFile) != holder) {
     print(stdout, QuivStrings::text(texts::agentNotRunning) + "\n");
     return 0;
   }
   const std::string pid = std::to_string(*holder);
-  if (signalProcess(process.get(), SIGTERM) != 0 && errno != ESRCH) {
+  if (signalProcess(process.descriptor(), SIGTERM) != 0 && errno != ESRCH) {
     print(stderr, "Quiv: " + QuivStrings::format(texts::agentDidNotStop, {pid}) + " (" + std::strerror(errno) + ")\n");
     return 1;
   }
-  pollfd ended{process.get(), POLLIN, 0};
+  pollfd ended{process.descriptor(), POLLIN, 0};
   while (poll(&ended, 1, waitMilliseconds) < 0 && errno == EINTR) {
   }
   if (!(ended.revents & POLLIN)) {

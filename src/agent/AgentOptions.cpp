@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <charconv>
 
-#include "agent/AgentError.hpp"
+#include "agent/AgentTexts.hpp"
+#include "core/CLIError.hpp"
 #include "quiv/QuivStrings.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv::agent {
 namespace {
 
 constexpr long maximumIdleSeconds = 86400;
 
-[[noreturn]] void refuse() { throw AgentError(QuivStrings::text(texts::agentUnknownArguments)); }
+[[noreturn]] void refuse() { throw CLIError(QuivStrings::text(texts::agentUnknownArguments)); }
 
 std::chrono::seconds idleSeconds(const std::string& text) {
   long seconds = 0;

@@ -31,7 +31,7 @@ struct AgentOptions {
 };
 
 // The options of the arguments after the program path. "--help" anywhere asks for help.
-// Fails with AgentError for anything else than the forms above (a timeout must be a
+// Fails with CLIError for anything else than the forms above (a timeout must be a
 // whole number of seconds from 1 to 86400).
 AgentOptions parseOptions(const std::vector<std::string>& arguments);
 

@@ -7,29 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "agent/AgentError.hpp"
-#include "agent/FileDescriptor.hpp"
+#include "agent/AgentTexts.hpp"
+#include "core/CLIError.hpp"
+#include "platform/File.hpp"
 #include "quiv/FileSystemError.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
 #include "quiv/QuivExportArchive.hpp"
 #include "quiv/QuivStrings.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv::agent {
 namespace {
 
 std::string readWholeFile(const std::filesystem::path& file) {
-  FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!descriptor) throw FileSystemError(errno, "open", file.string());
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    ssize_t count = ::read(descriptor.get(), buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) throw FileSystemError(errno, "read", file.string());
-    if (count == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
+  auto opened = platform::File::open(file, O_RDONLY | O_CLOEXEC);
+  if (!opened) throw FileSystemError(opened.error(), "open", file.string());
+  auto contents = opened.readAll();
+  if (contents.status != platform::FileContents::Status::read)
+    throw FileSystemError(contents.error, "read", file.string());
+  return std::move(contents.bytes);
 }
 
 }  // namespace
@@ -37,8 +32,14 @@ std::string readWholeFile(const std::filesystem::path& file) {
 void exportArchive(TaskStore& store, const std::filesystem::path& file, PointInTime exportedAt) {
   std::vector<QuivExportArchive::Todo> todos;
   for (auto& task : store.allTasks())
-    todos.emplace_back(task.id, std::move(task.title), std::move(task.note), std::move(task.categoryRaw),
-                       task.createdAt, task.dueAt, task.completedAt, task.isStarred);
+    todos.emplace_back(QuivExportArchive::Todo::Fields{.id = task.id,
+                                                       .title = std::move(task.title),
+                                                       .note = std::move(task.note),
+                                                       .categoryRaw = std::move(task.categoryRaw),
+                                                       .createdAt = task.createdAt,
+                                                       .dueAt = task.dueAt,
+                                                       .completedAt = task.completedAt,
+                                                       .isStarred = task.isStarred});
   std::vector<QuivExportArchive::CustomCategory> categories;
   for (auto& category : store.customCategories())
     categories.emplace_back(category.id, std::move(category.name), category.createdAt);
@@ -48,7 +49,7 @@ void exportArchive(TaskStore& store, const std::filesystem::path& file, PointInT
 
 void importArchive(TaskStore& store, const std::filesystem::path& file) {
   auto archive = QuivExportArchive::decode(readWholeFile(file));
-  if (!store.isEmpty()) throw AgentError(QuivStrings::text(texts::agentStoreNotEmpty));
+  if (!store.isEmpty()) throw CLIError(QuivStrings::text(texts::agentStoreNotEmpty));
   std::vector<StoredTask> tasks;
   tasks.reserve(archive.todos().size());
   for (const auto& todo : archive.todos())

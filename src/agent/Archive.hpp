@@ -21,7 +21,7 @@ namespace quiv::agent {
 void exportArchive(TaskStore& store, const std::filesystem::path& file, PointInTime exportedAt);
 
 // Reads the archive and fills the empty store with its tasks and categories, all or
-// nothing. Throws AgentError when the store is not empty, FileSystemError when the file
+// nothing. Throws CLIError when the store is not empty, FileSystemError when the file
 // cannot be read, DecodingError when it is not an archive, TaskStoreError when the
 // archive repeats an id or the store fails; the store is then unchanged.
 void importArchive(TaskStore& store, const std::filesystem::path& file);

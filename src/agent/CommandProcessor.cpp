@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "agent/AgentTexts.hpp"
 #include "agent/StoreKeeper.hpp"
 #include "quiv/QuivCommand.hpp"
 #include "quiv/QuivCommandError.hpp"
 #include "quiv/QuivStrings.hpp"
 #include "quiv/TaskCategory.hpp"
-#include "quiv/TextCatalog.hpp"
 #include "quiv/TodoTextRules.hpp"
 
 namespace quiv::agent {
@@ -47,9 +47,16 @@ Answer CommandProcessor::refuse(const UUID& nameID, const RequestContents& conte
 
 QuivTaskSnapshot snapshot(StoredTask task) {
   auto category = fromRawValue<TaskCategory>(task.categoryRaw).value_or(TaskCategory::inbox);
-  return QuivTaskSnapshot(task.id, std::move(task.title), std::move(task.note), category, task.createdAt, task.dueAt,
-                          task.completedAt, task.isStarred, std::move(task.categoryRaw),
-                          std::move(task.customCategoryName));
+  return QuivTaskSnapshot({.id = task.id,
+                           .title = std::move(task.title),
+                           .note = std::move(task.note),
+                           .category = category,
+                           .createdAt = task.createdAt,
+                           .dueAt = task.dueAt,
+                           .completedAt = task.completedAt,
+                           .isStarred = task.isStarred,
+                           .categoryRaw = std::move(task.categoryRaw),
+                           .customCategoryName = std::move(task.customCategoryName)});
 }
 
 Answer CommandProcessor::respond(const UUID& nameID, const RequestContents& contents, PointInTime now) {

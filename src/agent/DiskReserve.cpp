@@ -9,7 +9,8 @@
 #include <cerrno>
 #include <string>
 
-#include "agent/FileDescriptor.hpp"
+#include "platform/File.hpp"
+#include "platform/SystemCalls.hpp"
 
 namespace quiv::agent {
 namespace {
@@ -29,7 +30,7 @@ int allocate(int descriptor, std::size_t bytes) {
     if (count <= 0) return count < 0 ? errno : EIO;
     written += static_cast<std::size_t>(count);
   }
-  return fsync(descriptor) == 0 ? 0 : errno;
+  return platform::systemCalls().fsync(descriptor) == 0 ? 0 : errno;
 }
 
 std::size_t freeBytes(const std::filesystem::path& directory) {
@@ -45,8 +46,8 @@ bool DiskReserve::take() {
   // Taken back only with as much room again beside it: else the space it gave up, still
   // free, would make it look as if the disk had room.
   if (givenUp_ > 0 && freeBytes(file_.parent_path()) < givenUp_ + bytes_) return false;
-  FileDescriptor file(::open(file_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-  int error = file ? allocate(file.get(), bytes_) : errno;
+  auto file = platform::File::open(file_, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int error = file ? allocate(file.descriptor(), bytes_) : file.error();
   if (error == 0) {
     held_ = true;
     givenUp_ = 0;
@@ -54,9 +55,9 @@ bool DiskReserve::take() {
   }
   if (file) {
     // What was allocated stays held; the rest counts as given up.
-    struct stat status {};
-    fstat(file.get(), &status);
-    givenUp_ = bytes_ - std::min(bytes_, static_cast<std::size_t>(status.st_blocks) * 512);
+    auto status = file.status();
+    auto allocated = status ? static_cast<std::size_t>(status->st_blocks) * 512 : 0;
+    givenUp_ = bytes_ - std::min(bytes_, allocated);
   }
   if (isNoSpace(error)) return false;
   held_ = true;  // nothing to reserve with, but nothing says the disk is full either
@@ -69,8 +70,8 @@ bool DiskReserve::release() {
   held_ = false;
   if (givenUp_ >= bytes_) return false;
   givenUp_ = std::min(bytes_, givenUp_ + bytes_ / pieces);
-  FileDescriptor file(::open(file_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!file || ftruncate(file.get(), static_cast<off_t>(bytes_ - givenUp_)) != 0) givenUp_ = bytes_;
+  auto file = platform::File::open(file_, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (!file || ftruncate(file.descriptor(), static_cast<off_t>(bytes_ - givenUp_)) != 0) givenUp_ = bytes_;
   return true;
 }
 

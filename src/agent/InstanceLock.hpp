@@ -21,7 +21,7 @@
 #include <optional>
 #include <utility>
 
-#include "agent/FileDescriptor.hpp"
+#include "platform/File.hpp"
 
 namespace quiv::agent {
 
@@ -51,9 +51,9 @@ class InstanceLock {
   void release();
 
  private:
-  explicit InstanceLock(FileDescriptor file) : file_(std::move(file)) {}
+  explicit InstanceLock(platform::File file) : file_(std::move(file)) {}
 
-  FileDescriptor file_;
+  platform::File file_;
 };
 
 }  // namespace quiv::agent

@@ -10,15 +10,12 @@
 #include <memory>
 #include <tuple>
 
-#include "agent/FileDescriptor.hpp"
+#include "core/CommandFiles.hpp"
+#include "platform/File.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
 
 namespace quiv::agent {
 namespace {
-
-constexpr std::string_view requestSuffix = ".json";
-constexpr std::string_view temporaryPrefix = ".quiv-command-";
-constexpr std::string_view temporarySuffix = ".tmp";
 
 struct CloseDirectory {
   void operator()(DIR* directory) const { closedir(directory); }
@@ -44,16 +41,7 @@ void forEachEntry(const std::filesystem::path& directory, Wanted wanted, Visit v
   }
 }
 
-bool isTemporaryName(std::string_view name) {
-  return name.starts_with(temporaryPrefix) && name.ends_with(temporarySuffix);
-}
-
 }  // namespace
-
-std::optional<UUID> requestID(std::string_view fileName) {
-  if (!fileName.ends_with(requestSuffix)) return std::nullopt;
-  return UUID::parse(fileName.substr(0, fileName.size() - requestSuffix.size()));
-}
 
 std::vector<PendingRequest> RequestQueue::pending() const {
   struct Found {
@@ -62,9 +50,9 @@ std::vector<PendingRequest> RequestQueue::pending() const {
   };
   std::vector<Found> found;
   forEachEntry(
-      requests_, [](std::string_view name) { return requestID(name).has_value(); },
+      requests_, [](std::string_view name) { return CommandFiles::requestID(name).has_value(); },
       [&](std::string_view name, const struct stat& status) {
-        found.push_back({status.st_mtim, {std::string(name), *requestID(name)}});
+        found.push_back({status.st_mtim, {std::string(name), *CommandFiles::requestID(name)}});
       });
   std::ranges::sort(found, [](const Found& a, const Found& b) {
     return std::tie(a.changed.tv_sec, a.changed.tv_nsec, a.request.fileName) <
@@ -80,30 +68,26 @@ RequestContents RequestQueue::read(const PendingRequest& request) const {
   using Kind = RequestContents::Kind;
   const auto path = requests_ / request.fileName;
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  auto file = platform::File::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (!file) {
-    int code = errno;
+    int code = file.error();
     if (code == ENOENT) return {Kind::gone, {}};
     if (code == ELOOP || code == ENXIO) return {Kind::notRegular, {}};
     return {Kind::unreadable, {}, code};
   }
-  struct stat status {};
-  if (fstat(file.get(), &status) != 0) return {Kind::unreadable, {}, errno};
-  if (!S_ISREG(status.st_mode)) return {Kind::notRegular, {}};
-  if (static_cast<std::size_t>(status.st_size) > maximumBytes) return {Kind::oversized, {}};
-  // One byte more than allowed tells a file that grew since fstat.
-  std::string bytes(maximumBytes + 1, '\0');
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return {Kind::unreadable, {}, errno};
-    if (count == 0) break;
-    filled += static_cast<std::size_t>(count);
+  auto status = file.status();
+  if (!status) return {Kind::unreadable, {}, errno};
+  if (!S_ISREG(status->st_mode)) return {Kind::notRegular, {}};
+  auto contents = file.readAll(maximumBytes);
+  switch (contents.status) {
+    case platform::FileContents::Status::read:
+      return {Kind::bytes, std::move(contents.bytes)};
+    case platform::FileContents::Status::tooLarge:
+      return {Kind::oversized, {}};
+    case platform::FileContents::Status::failed:
+      break;
   }
-  if (filled > maximumBytes) return {Kind::oversized, {}};
-  bytes.resize(filled);
-  return {Kind::bytes, std::move(bytes)};
+  return {Kind::unreadable, {}, contents.error};
 }
 
 void RequestQueue::answer(const PendingRequest& request, std::string_view response) const {
@@ -119,9 +103,9 @@ void RequestQueue::removeStaleFiles(PointInTime now) const {
       if (seconds(status.st_mtim) < cutoff) ::unlink((directory / name).c_str());
     });
   };
-  removeOlder(responses_, [](std::string_view name) { return requestID(name).has_value(); }, responseCutoff);
-  removeOlder(responses_, isTemporaryName, temporaryCutoff);
-  removeOlder(requests_, isTemporaryName, temporaryCutoff);
+  removeOlder(responses_, [](std::string_view name) { return CommandFiles::requestID(name).has_value(); }, responseCutoff);
+  removeOlder(responses_, CommandFiles::isTemporaryName, temporaryCutoff);
+  removeOlder(requests_, CommandFiles::isTemporaryName, temporaryCutoff);
 }
 
 }  // namespace quiv::agent

@@ -18,13 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CommandFiles.hpp"
 #include "quiv/PointInTime.hpp"
 #include "quiv/UUID.hpp"
 
 namespace quiv::agent {
-
-// The UUID that a request or response file's name carries, if it is "<UUID>.json".
-std::optional<UUID> requestID(std::string_view fileName);
 
 struct PendingRequest {
   std::string fileName;
@@ -47,7 +45,7 @@ struct RequestContents {
 class RequestQueue {
  public:
   // The largest request anyone may send, as quivctl enforces before writing.
-  static constexpr std::size_t maximumBytes = 65536;
+  static constexpr std::size_t maximumBytes = CommandFiles::maximumRequestBytes;
   // Responses nobody collected are removed once they are this old (quivctl gives up
   // waiting after 12 seconds), and so are temporary files that a writer killed in the
   // middle of its atomic write left behind (such a write takes milliseconds).

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "agent/AgentError.hpp"
-#include "agent/FileDescriptor.hpp"
+#include "agent/AgentTexts.hpp"
+#include "core/CLIError.hpp"
+#include "platform/File.hpp"
 #include "quiv/FileSystemError.hpp"
 #include "quiv/QuivStrings.hpp"
-#include "quiv/TextCatalog.hpp"
 #include "quiv/UUID.hpp"
 
 namespace quiv::agent::StoreBackups {
@@ -42,8 +42,8 @@ fs::path backupName(const fs::path& directory, PointInTime time) {
 }
 
 void syncDirectory(const fs::path& directory) {
-  FileDescriptor descriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (descriptor) ::fsync(descriptor.get());
+  auto descriptor = platform::File::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor) (void)descriptor.sync();
 }
 
 void renameOrThrow(const fs::path& from, const fs::path& to) {
@@ -123,11 +123,11 @@ RestoreOutcome restore(const fs::path& storeFile, const std::optional<fs::path>&
     from = *backup;
   } else {
     auto backups = list(directory);
-    if (backups.empty()) throw AgentError(QuivStrings::text(texts::restoreNoBackup));
+    if (backups.empty()) throw CLIError(QuivStrings::text(texts::restoreNoBackup));
     from = backups.back();
   }
   if (auto problem = unusableBecause(from))
-    throw AgentError(QuivStrings::format(texts::restoreBadBackup, {from.string(), *problem}));
+    throw CLIError(QuivStrings::format(texts::restoreBadBackup, {from.string(), *problem}));
 
   const fs::path temporary = directory / (".quiv-restore-" + UUID::random().uuidString() + ".tmp");
   copyDatabaseFile(from, temporary);

@@ -38,7 +38,7 @@ struct RestoreOutcome {
 // that holds the agent's lock. The backup must pass the integrity check and have a schema
 // this program knows; it is copied whole under a temporary name first. The store it
 // replaces is kept as "Tasks.replaced-<UTC time>.sqlite" with its write-ahead log; its
-// shared-memory file is removed. Throws AgentError (no backup, an unusable one) or
+// shared-memory file is removed. Throws CLIError (no backup, an unusable one) or
 // TaskStoreError / FileSystemError, leaving the store as it was.
 RestoreOutcome restore(const std::filesystem::path& storeFile, const std::optional<std::filesystem::path>& backup);
 

@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "agent/AgentTexts.hpp"
 #include "agent/StoreBackups.hpp"
 #include "quiv/QuivStrings.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv::agent {
 namespace {

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "agent/TaskListQuery.h"
+#include "platform/File.hpp"
 
 namespace quiv::agent {
 namespace {
@@ -101,24 +102,20 @@ void limitWriteAheadLog(sqlite3* db, const std::string& operation) {
 }
 
 void syncDirectory(const fs::path& path, const std::string& operation) {
-  int directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0) throw TaskStoreError(operation, systemMessage(errno));
-  int synced = ::fsync(directory);
-  int syncError = errno;
-  ::close(directory);
-  if (synced != 0) throw TaskStoreError(operation, systemMessage(syncError));
+  auto directory = platform::File::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!directory) throw TaskStoreError(operation, systemMessage(directory.error()));
+  if (int code = directory.sync()) throw TaskStoreError(operation, systemMessage(code));
 }
 
 // Takes group and other access away from an existing file; a missing file, a symbolic
 // link or anything else than a regular file is left alone.
 void restrictToOwner(const fs::path& path, const std::string& operation) {
-  int file = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (file < 0) return;
-  struct stat status{};
-  bool restricted = ::fstat(file, &status) == 0 &&
-                    (!S_ISREG(status.st_mode) || (status.st_mode & 077) == 0 || ::fchmod(file, 0600) == 0);
+  auto file = platform::File::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (!file) return;
+  auto status = file.status();
+  bool restricted = status && (!S_ISREG(status->st_mode) || (status->st_mode & 077) == 0 ||
+                               ::fchmod(file.descriptor(), 0600) == 0);
   int error = errno;
-  ::close(file);
   if (!restricted) throw TaskStoreError(operation, path.string() + ": " + systemMessage(error));
 }
 
@@ -126,10 +123,10 @@ void restrictToOwner(const fs::path& path, const std::string& operation) {
 // and -shm files the database's mode. Files left from earlier are made owner-only too.
 // A symbolic link at the path is left for SQLite to refuse.
 void prepareOwnerOnlyFiles(const fs::path& path, const std::string& operation) {
-  int created = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (created < 0 && errno != EEXIST) throw TaskStoreError(operation, systemMessage(errno));
-  if (created >= 0) {
-    ::close(created);
+  auto created = platform::File::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (!created && created.error() != EEXIST) throw TaskStoreError(operation, systemMessage(created.error()));
+  if (created) {
+    created.close();
     syncDirectory(path.parent_path(), operation);
   }
   for (const char* suffix : {"", "-wal", "-shm"}) restrictToOwner(path.string() + suffix, operation);
@@ -139,9 +136,9 @@ void prepareOwnerOnlyFiles(const fs::path& path, const std::string& operation) {
 // backup, consistent even while others write), as a database of its own without a
 // write-ahead log. Throws TaskStoreError and removes the file when anything fails.
 void copyDatabase(sqlite3* source, const fs::path& file, const std::string& operation) {
-  int created = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (created < 0) throw TaskStoreError(operation, systemMessage(errno));
-  ::close(created);
+  auto created = platform::File::open(file, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (!created) throw TaskStoreError(operation, systemMessage(created.error()));
+  created.close();
   sqlite3* copy = nullptr;
   int result = sqlite3_open_v2(file.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
   std::string message;

@@ -49,7 +49,7 @@ class TaskStoreError : public QuivError {
 
   // One technical line: "cannot add a task: UNIQUE constraint failed: tasks.id".
   [[nodiscard]] std::string errorDescription() const override;
-  [[nodiscard]] const char* what() const noexcept override { return "TaskStoreError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "TaskStoreError"; }
 
  private:
   std::string operation_;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "cli/CLIError.hpp"
+#include "cli/CLITexts.hpp"
+#include "core/CLIError.hpp"
 #include "core/ISO8601.hpp"
 #include "core/Unicode.hpp"
 #include "quiv/QuivCommandError.hpp"
 #include "quiv/QuivStrings.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv::QuivCLI {
 namespace {

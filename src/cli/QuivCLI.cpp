@@ -6,43 +6,23 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <optional>
+#include <string>
 #include <string_view>
 
 #include "cli/ArgumentGrammar.hpp"
-#include "cli/CLIError.hpp"
-#include "cli/Launcher.hpp"
-#include "cli/ResponseFile.hpp"
+#include "cli/CLITexts.hpp"
+#include "core/CLIError.hpp"
 #include "core/Unicode.hpp"
-#include "platform/DirectoryWatch.hpp"
-#include "quiv/DesktopApplication.hpp"
-#include "quiv/PrivateAtomicFile.hpp"
-#include "quiv/QuivCommand.hpp"
-#include "quiv/QuivCommandError.hpp"
-#include "quiv/QuivPaths.hpp"
+#include "platform/File.hpp"
+#include "quiv/QuivClient.hpp"
 #include "quiv/QuivStrings.hpp"
-#include "quiv/TextCatalog.hpp"
 
 namespace quiv::QuivCLI {
 namespace {
 
-constexpr std::size_t maximumRequestBytes = 65536;
-constexpr std::chrono::milliseconds responseDeadline{12000};
-constexpr std::chrono::milliseconds pollInterval{100};
-constexpr std::chrono::milliseconds relaunchInterval{200};
-
 // Writes every byte to a descriptor; a failure leaves the rest unwritten.
-void writeAll(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
+void writeAll(int descriptor, std::string_view bytes) { (void)platform::writeAll(descriptor, bytes); }
 
 // A standard output or error that the caller closed keeps its number, held by /dev/null
 // opened for reading: writes to it fail with EBADF as before, and no file that quivctl
@@ -50,10 +30,13 @@ void writeAll(int descriptor, std::string_view bytes) {
 void holdClosedOutputDescriptors() {
   for (int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
     if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-    int held = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (held < 0 || held == descriptor) continue;
-    ::dup3(held, descriptor, O_CLOEXEC);
-    ::close(held);
+    auto held = platform::File::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (!held) continue;
+    if (held.descriptor() == descriptor) {
+      held.release();  // it took the number itself: kept open there
+      continue;
+    }
+    ::dup3(held.descriptor(), descriptor, O_CLOEXEC);
   }
 }
 
@@ -86,7 +69,7 @@ void printLine(std::string_view text) {
     }
   }
   // After an EINTR the descriptor is closed all the same (Linux), and nothing was lost.
-  if (::close(STDOUT_FILENO) != 0 && errno != EINTR) throwOutputFailed(errno);
+  if (int code = platform::File(STDOUT_FILENO).close(); code != 0 && code != EINTR) throwOutputFailed(code);
 }
 
 // The failure as one line of UTF-8: text echoed from the arguments or the system (an
@@ -100,53 +83,10 @@ int fail(std::string_view description) {
   return 1;
 }
 
-// Polls for the response every 0.1 s until the deadline, waking early when a file is
-// moved into the responses directory. Every relaunchInterval it starts the application
-// again if it no longer runs: one that died (killed, say) with the request in hand, or
-// was still dying when this run began, leaves the request to the next one.
-std::optional<std::string> awaitResponse(const std::filesystem::path& responseFile) {
-  platform::DirectoryWatch watch(responseFile.parent_path());
-  const auto start = std::chrono::steady_clock::now();
-  const auto deadline = start + responseDeadline;
-  auto nextRelaunch = start + relaunchInterval;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (auto bytes = readResponseFile(responseFile, maximumResponseBytes)) return bytes;
-    if (std::chrono::steady_clock::now() >= nextRelaunch) {
-      nextRelaunch += relaunchInterval;
-      launchIfNeeded();  // a new start answers what waits without being woken
-    }
-    watch.wait(std::min<std::chrono::nanoseconds>(pollInterval, deadline - std::chrono::steady_clock::now()));
-  }
-  return std::nullopt;
-}
-
-// Steps 3 to 16 of a run: everything after the help check. Throws on failure.
 int send(const std::vector<std::string>& arguments) {
-  QuivCommand command = parse(arguments);
-  QuivPaths::prepareDirectories();
-
-  std::string fileName = command.id().uuidString() + ".json";
-  auto requestFile = QuivPaths::requestsDirectory() / fileName;
-  auto responseFile = QuivPaths::responsesDirectory() / fileName;
-
-  std::string request = command.encoded();
-  if (request.size() > maximumRequestBytes) throw QuivCommandError::oversized();
-  PrivateAtomicFile::write(request, requestFile);
-
-  launchIfNeeded();
-  postCommandsChangedNotification();
-
-  auto bytes = awaitResponse(responseFile);
-  if (!bytes) {
-    std::error_code ignored;
-    std::filesystem::remove(requestFile, ignored);
-    throw CLIError(QuivStrings::format(texts::noResponse, {command.id().uuidString()}));
-  }
-  auto response = QuivCommand::checkResponse(*bytes);
-  if (response.id != command.id()) throw CLIError(QuivStrings::text(texts::mismatchedResponse));
-
-  printLine(*bytes);
-  return response.ok ? 0 : 2;
+  auto answer = QuivClient::send(parse(arguments));
+  printLine(answer.bytes);
+  return answer.status.ok ? 0 : 2;
 }
 
 }  // namespace

@@ -8,6 +8,16 @@
 #include <limits>
 
 namespace quiv {
+
+class Calendar::Prototype {
+ public:
+  explicit Prototype(std::unique_ptr<icu::Calendar> calendar) : calendar_(std::move(calendar)) {}
+  [[nodiscard]] const icu::Calendar& calendar() const { return *calendar_; }
+
+ private:
+  std::unique_ptr<icu::Calendar> calendar_;
+};
+
 namespace {
 
 // The instant's whole milliseconds, rounded down. Rounding the product moves it by at
@@ -35,7 +45,7 @@ std::unique_ptr<icu::Calendar> calendarAt(const icu::Calendar& prototype, PointI
 
 }  // namespace
 
-Calendar::Calendar(std::shared_ptr<const icu::Calendar> prototype) : prototype_(std::move(prototype)) {}
+Calendar::Calendar(std::shared_ptr<const Prototype> prototype) : prototype_(std::move(prototype)) {}
 
 std::optional<Calendar> Calendar::gregorian(std::string_view timeZoneIdentifier) {
   auto identifier = icu::UnicodeString::fromUTF8(
@@ -45,23 +55,23 @@ std::optional<Calendar> Calendar::gregorian(std::string_view timeZoneIdentifier)
   if (!zone || zone->getID(resolved) == UNICODE_STRING_SIMPLE(UCAL_UNKNOWN_ZONE_ID)) return std::nullopt;
 
   UErrorCode status = U_ZERO_ERROR;
-  auto calendar = std::make_shared<icu::GregorianCalendar>(zone.release(), icu::Locale::getRoot(), status);
+  auto calendar = std::make_unique<icu::GregorianCalendar>(zone.release(), icu::Locale::getRoot(), status);
   if (U_FAILURE(status)) return std::nullopt;
   calendar->setLenient(false);
-  return Calendar(std::move(calendar));
+  return Calendar(std::make_shared<const Prototype>(std::move(calendar)));
 }
 
 Calendar Calendar::utc() { return gregorian("UTC").value(); }
 
 std::string Calendar::timeZoneIdentifier() const {
   icu::UnicodeString identifier;
-  prototype_->getTimeZone().getID(identifier);
+  prototype_->calendar().getTimeZone().getID(identifier);
   std::string text;
   return identifier.toUTF8String(text);
 }
 
 std::optional<PointInTime> Calendar::startOfDay(PointInTime instant) const {
-  auto calendar = calendarAt(*prototype_, instant);
+  auto calendar = calendarAt(prototype_->calendar(), instant);
   if (!calendar) return std::nullopt;
   // Lenient, so that a midnight skipped by a daylight-saving change resolves to the
   // next valid time instead of failing.
@@ -81,7 +91,7 @@ std::optional<PointInTime> Calendar::addingDays(std::int64_t days, PointInTime i
   if (days < std::numeric_limits<std::int32_t>::min() || days > std::numeric_limits<std::int32_t>::max()) {
     return std::nullopt;
   }
-  auto calendar = calendarAt(*prototype_, instant);
+  auto calendar = calendarAt(prototype_->calendar(), instant);
   if (!calendar) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
   UDate before = calendar->getTime(status);
@@ -94,7 +104,7 @@ std::optional<PointInTime> Calendar::addingDays(std::int64_t days, PointInTime i
 }
 
 bool Calendar::sameDay(PointInTime first, PointInTime second) const {
-  auto calendar = calendarAt(*prototype_, first);
+  auto calendar = calendarAt(prototype_->calendar(), first);
   if (!calendar) return false;
   // UCAL_JULIAN_DAY counts local days, changing at local midnight.
   UErrorCode status = U_ZERO_ERROR;

@@ -53,7 +53,10 @@ std::optional<ClipboardTaskDraft> ClipboardTaskDraft::fromText(std::string_view 
     const auto& last = clusters[maximumNoteLength - 1];
     note = note.substr(0, static_cast<std::size_t>(last.data() - text.data()) + last.size());
   }
-  return ClipboardTaskDraft(std::string(title), std::string(note), title.size() < joined.size(), noteWasTruncated);
+  return ClipboardTaskDraft({.title = std::string(title),
+                             .note = std::string(note),
+                             .titleWasTruncated = title.size() < joined.size(),
+                             .noteWasTruncated = noteWasTruncated});
 }
 
 }  // namespace quiv

@@ -84,8 +84,16 @@ QuivTaskSnapshot readTask(const JSONObject& task) {
   auto dueAt = task.optional("dueAt").transform(&JSONValue::date);
   auto completedAt = task.optional("completedAt").transform(&JSONValue::date);
   auto isStarred = task.required("isStarred").boolean();
-  return {id,    std::move(title), std::move(note),        category, createdAt, dueAt, completedAt, isStarred,
-          std::move(categoryRaw), std::move(customCategoryName)};
+  return QuivTaskSnapshot({.id = id,
+                           .title = std::move(title),
+                           .note = std::move(note),
+                           .category = category,
+                           .createdAt = createdAt,
+                           .dueAt = dueAt,
+                           .completedAt = completedAt,
+                           .isStarred = isStarred,
+                           .categoryRaw = std::move(categoryRaw),
+                           .customCategoryName = std::move(customCategoryName)});
 }
 
 }  // namespace
@@ -153,8 +161,13 @@ QuivCommand QuivCommand::decodeRequest(std::string_view bytes) {
         [](const JSONValue& value) { return value.enumeration(fromRawValue<TaskCategory>); });
     auto dueAt = object.optional("dueAt").transform(&JSONValue::date);
     auto includeCompleted = object.required("includeCompleted").boolean();
-    QuivCommand command(id, issuedAt, action, taskID, std::move(title), std::move(note), category, dueAt,
-                        includeCompleted);
+    QuivCommand command(id, issuedAt, action,
+                        {.taskID = taskID,
+                         .title = std::move(title),
+                         .note = std::move(note),
+                         .category = category,
+                         .dueAt = dueAt,
+                         .includeCompleted = includeCompleted});
     command.version = version;
     return command;
   } catch (const DecodingError& failure) {

@@ -224,8 +224,16 @@ std::optional<QuivTaskSnapshot> readTask(ondemand::value& value, Tasks wanted) {
   auto completedAt = task(Field::completedAt).optionalDate();
   auto isStarred = task(Field::isStarred).boolean();
   if (wanted == Tasks::checkOnly) return std::nullopt;
-  return QuivTaskSnapshot(id, std::string(title), std::string(note), category, createdAt, dueAt, completedAt,
-                          isStarred, std::move(categoryRaw), std::move(customCategoryName));
+  return QuivTaskSnapshot({.id = id,
+                           .title = std::string(title),
+                           .note = std::string(note),
+                           .category = category,
+                           .createdAt = createdAt,
+                           .dueAt = dueAt,
+                           .completedAt = completedAt,
+                           .isStarred = isStarred,
+                           .categoryRaw = std::move(categoryRaw),
+                           .customCategoryName = std::move(customCategoryName)});
 }
 
 // The tasks array: every value read, the first failing check kept for later.

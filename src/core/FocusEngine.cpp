@@ -129,7 +129,11 @@ FocusPhaseFinished FocusEngine::finishPhase(PointInTime deadline) {
   auto next = FocusPhase::focus;
   if (finished == FocusPhase::focus) {
     auto total = static_cast<double>(totalSeconds_);
-    completion.emplace(eventID, sessionTaskID_, startedAt_.value_or(deadline - total), deadline, totalSeconds_);
+    completion.emplace(FocusCompletion::Fields{.id = eventID,
+                                               .taskID = sessionTaskID_,
+                                               .startedAt = startedAt_.value_or(deadline - total),
+                                               .endedAt = deadline,
+                                               .seconds = totalSeconds_});
     if (completedCycles_ < std::numeric_limits<std::int64_t>::max()) ++completedCycles_;
     // On the running total, so a changed interval counts the phases finished before it.
     next = completedCycles_ % preferences_.longBreakInterval == 0 ? FocusPhase::longBreak : FocusPhase::shortBreak;

@@ -56,15 +56,19 @@ std::optional<FocusStatus> fromRawValue<FocusStatus>(std::string_view raw) {
   return std::nullopt;
 }
 
-FocusPreferences::FocusPreferences(std::int64_t focus, std::int64_t shortBreak, std::int64_t longBreak,
-                                   std::int64_t interval)
-    : focusMinutes(clamped(focus, maximumFocusMinutes)),
-      shortBreakMinutes(clamped(shortBreak, maximumShortBreakMinutes)),
-      longBreakMinutes(clamped(longBreak, maximumLongBreakMinutes)),
-      longBreakInterval(clamped(interval, maximumLongBreakInterval)) {}
+FocusPreferences::FocusPreferences() : FocusPreferences(Minutes{}) {}
+
+FocusPreferences::FocusPreferences(Minutes minutes)
+    : focusMinutes(clamped(minutes.focus, maximumFocusMinutes)),
+      shortBreakMinutes(clamped(minutes.shortBreak, maximumShortBreakMinutes)),
+      longBreakMinutes(clamped(minutes.longBreak, maximumLongBreakMinutes)),
+      longBreakInterval(clamped(minutes.interval, maximumLongBreakInterval)) {}
 
 FocusPreferences FocusPreferences::normalized() const {
-  return FocusPreferences(focusMinutes, shortBreakMinutes, longBreakMinutes, longBreakInterval);
+  return FocusPreferences({.focus = focusMinutes,
+                           .shortBreak = shortBreakMinutes,
+                           .longBreak = longBreakMinutes,
+                           .interval = longBreakInterval});
 }
 
 std::int64_t FocusPreferences::seconds(FocusPhase phase) const {
@@ -105,7 +109,10 @@ FocusPreferences readFocusPreferences(const JSONValue& value) {
   auto focus = field("focusMinutes", defaults.focusMinutes);
   auto shortBreak = field("shortBreakMinutes", defaults.shortBreakMinutes);
   auto longBreak = field("longBreakMinutes", defaults.longBreakMinutes);
-  return FocusPreferences(focus, shortBreak, longBreak, field("longBreakInterval", defaults.longBreakInterval));
+  return FocusPreferences({.focus = focus,
+                           .shortBreak = shortBreak,
+                           .longBreak = longBreak,
+                           .interval = field("longBreakInterval", defaults.longBreakInterval)});
 }
 
 }  // namespace quiv

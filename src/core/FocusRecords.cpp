@@ -21,7 +21,11 @@ FocusCompletion readFocusCompletion(const JSONValue& value) {
   auto taskID = object.optional("taskID").transform(&JSONValue::uuid);
   auto startedAt = readInstant(object.required("startedAt"));
   auto endedAt = readInstant(object.required("endedAt"));
-  return FocusCompletion(id, taskID, startedAt, endedAt, object.required("seconds").int64());
+  return FocusCompletion({.id = id,
+                          .taskID = taskID,
+                          .startedAt = startedAt,
+                          .endedAt = endedAt,
+                          .seconds = object.required("seconds").int64()});
 }
 
 }  // namespace

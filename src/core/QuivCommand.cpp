@@ -24,17 +24,16 @@ std::optional<QuivCommandAction> fromRawValue<QuivCommandAction>(std::string_vie
   return std::nullopt;
 }
 
-// The parameters are named apart from the fields they set.
-QuivCommand::QuivCommand(UUID id, PointInTime issuedAt, QuivCommandAction action, std::optional<UUID> initialTaskID,
-                         std::optional<std::string> initialTitle, std::optional<std::string> initialNote,
-                         std::optional<TaskCategory> initialCategory, std::optional<PointInTime> initialDueAt,
-                         bool initialIncludeCompleted)
-    : taskID(initialTaskID),
-      title(std::move(initialTitle)),
-      note(std::move(initialNote)),
-      category(initialCategory),
-      dueAt(initialDueAt),
-      includeCompleted(initialIncludeCompleted),
+QuivCommand::QuivCommand(UUID id, PointInTime issuedAt, QuivCommandAction action)
+    : QuivCommand(id, issuedAt, action, Fields{}) {}
+
+QuivCommand::QuivCommand(UUID id, PointInTime issuedAt, QuivCommandAction action, Fields fields)
+    : taskID(fields.taskID),
+      title(std::move(fields.title)),
+      note(std::move(fields.note)),
+      category(fields.category),
+      dueAt(fields.dueAt),
+      includeCompleted(fields.includeCompleted),
       id_(id),
       issuedAt_(issuedAt),
       action_(action) {}

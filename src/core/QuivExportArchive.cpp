@@ -179,41 +179,35 @@ std::optional<PointInTime> optionalDate(const JSONObject& object, std::string_vi
 }
 
 Archive::Todo readTodo(const JSONObject& object) {
-  return Archive::Todo{
-      object.required("id").uuid(),
-      object.required("title").string(),
-      object.required("note").string(),
-      object.required("categoryRaw").string(),
-      object.required("createdAt").date(),
-      optionalDate(object, "dueAt"),
-      optionalDate(object, "completedAt"),
-      object.required("isStarred").boolean(),
-  };
+  return Archive::Todo({.id = object.required("id").uuid(),
+                        .title = object.required("title").string(),
+                        .note = object.required("note").string(),
+                        .categoryRaw = object.required("categoryRaw").string(),
+                        .createdAt = object.required("createdAt").date(),
+                        .dueAt = optionalDate(object, "dueAt"),
+                        .completedAt = optionalDate(object, "completedAt"),
+                        .isStarred = object.required("isStarred").boolean()});
 }
 
 Archive::Clip readClip(const JSONObject& object) {
-  return Archive::Clip{
-      object.required("id").uuid(),
-      object.required("kindRaw").string(),
-      optionalString(object, "text"),
-      object.optional("imageData").transform(readBytes),
-      object.required("fingerprint").string(),
-      object.required("sourceName").string(),
-      optionalString(object, "sourceBundleID"),
-      object.required("createdAt").date(),
-      object.required("isPinned").boolean(),
-  };
+  return Archive::Clip({.id = object.required("id").uuid(),
+                        .kindRaw = object.required("kindRaw").string(),
+                        .text = optionalString(object, "text"),
+                        .imageData = object.optional("imageData").transform(readBytes),
+                        .fingerprint = object.required("fingerprint").string(),
+                        .sourceName = object.required("sourceName").string(),
+                        .sourceBundleID = optionalString(object, "sourceBundleID"),
+                        .createdAt = object.required("createdAt").date(),
+                        .isPinned = object.required("isPinned").boolean()});
 }
 
 Archive::Focus readFocus(const JSONObject& object) {
-  return Archive::Focus{
-      object.required("id").uuid(),
-      object.optional("taskID").transform(&JSONValue::uuid),
-      optionalString(object, "taskTitle"),
-      object.required("startedAt").date(),
-      object.required("endedAt").date(),
-      object.required("seconds").int64(),
-  };
+  return Archive::Focus({.id = object.required("id").uuid(),
+                         .taskID = object.optional("taskID").transform(&JSONValue::uuid),
+                         .taskTitle = optionalString(object, "taskTitle"),
+                         .startedAt = object.required("startedAt").date(),
+                         .endedAt = object.required("endedAt").date(),
+                         .seconds = object.required("seconds").int64()});
 }
 
 Archive::CustomCategory readCustomCategory(const JSONObject& object) {

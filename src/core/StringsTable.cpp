@@ -9,6 +9,8 @@
 #include <limits>
 #include <memory>
 
+#include "platform/File.hpp"
+
 namespace quiv {
 namespace {
 
@@ -143,15 +145,10 @@ std::optional<StringsTable> parseStringsTable(std::string_view text) {
 }
 
 StringsTable readStringsTable(const std::filesystem::path& file) {
-  // Plain stdio: a read error (a directory, say) is a status here, where a file stream
-  // buffer would throw.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"), &std::fclose);
-  if (!stream) return {};
-  std::string text;
-  char buffer[8192];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0;) text.append(buffer, n);
-  if (std::ferror(stream.get())) return {};
-  return parseStringsTable(text).value_or(StringsTable());
+  // A file that cannot be opened or read (a directory, say) is no table.
+  auto contents = platform::readWholeFile(file);
+  if (contents.status != platform::FileContents::Status::read) return {};
+  return parseStringsTable(contents.bytes).value_or(StringsTable());
 }
 
 }  // namespace quiv

@@ -29,17 +29,16 @@ DirectoryWatch::DirectoryWatch(const std::filesystem::path& directory) {
   sigaddset(&signals_, SIGIO);
   if (pthread_sigmask(SIG_BLOCK, &signals_, &previousMask_) != 0) return;
   signalsBlocked_ = true;
-  descriptor_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor_ < 0) return;
-  if (fcntl(descriptor_, F_SETSIG, SIGRTMIN) < 0 ||
-      fcntl(descriptor_, F_NOTIFY, DN_CREATE | DN_RENAME | DN_MODIFY | DN_MULTISHOT) < 0) {
-    close(descriptor_);
-    descriptor_ = -1;
+  directory_ = File::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!directory_) return;
+  if (fcntl(directory_.descriptor(), F_SETSIG, SIGRTMIN) < 0 ||
+      fcntl(directory_.descriptor(), F_NOTIFY, DN_CREATE | DN_RENAME | DN_MODIFY | DN_MULTISHOT) < 0) {
+    directory_.close();
   }
 }
 
 DirectoryWatch::~DirectoryWatch() {
-  if (descriptor_ >= 0) close(descriptor_);
+  directory_.close();  // before the mask goes back: no signal of the watch may follow
   if (!signalsBlocked_) return;
   drain(signals_);  // nothing left over to be delivered once the mask is restored
   pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
@@ -47,7 +46,7 @@ DirectoryWatch::~DirectoryWatch() {
 
 void DirectoryWatch::wait(std::chrono::nanoseconds timeout) {
   if (timeout <= std::chrono::nanoseconds::zero()) return;
-  if (descriptor_ < 0) {
+  if (!directory_) {
     std::this_thread::sleep_for(timeout);
     return;
   }

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/File.hpp"
+
 namespace quiv::platform {
 
 class DirectoryWatch {
@@ -28,7 +30,7 @@ class DirectoryWatch {
   void wait(std::chrono::nanoseconds timeout);
 
  private:
-  int descriptor_ = -1;
+  File directory_;
   bool signalsBlocked_ = false;
   sigset_t signals_{};
   sigset_t previousMask_{};

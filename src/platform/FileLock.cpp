@@ -8,36 +8,27 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
+
+#include "platform/File.hpp"
 
 namespace quiv::platform {
 namespace {
 
-// An open descriptor of a regular file, closed when it goes (which drops any lock it took).
-class OpenFile {
- public:
-  explicit OpenFile(const std::filesystem::path& file)
-      : descriptor_(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {
-    if (descriptor_ >= 0 && (fstat(descriptor_, &status_) != 0 || !S_ISREG(status_.st_mode))) {
-      ::close(descriptor_);
-      descriptor_ = -1;
-    }
+// A regular file open for the probe, with its attributes; closing it drops the lock it took.
+struct OpenFile {
+  explicit OpenFile(const std::filesystem::path& path)
+      : file(File::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {
+    auto attributes = file ? file.status() : std::nullopt;
+    if (!attributes || !S_ISREG(attributes->st_mode)) file.close();
+    if (attributes) status = *attributes;
   }
-  ~OpenFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
+  explicit operator bool() const { return static_cast<bool>(file); }
+  [[nodiscard]] int descriptor() const { return file.descriptor(); }
 
-  explicit operator bool() const { return descriptor_ >= 0; }
-  [[nodiscard]] int descriptor() const { return descriptor_; }
-  [[nodiscard]] const struct stat& status() const { return status_; }
-
- private:
-  int descriptor_;
-  struct stat status_ {};
+  File file;
+  struct stat status {};
 };
 
 // Whether the shared probe finds an exclusive lock in its way.
@@ -61,9 +52,9 @@ std::optional<pid_t> exclusiveLockHolder(const std::filesystem::path& file) {
   // Lines like "3: FLOCK  ADVISORY  WRITE 4242 08:01:1835 0 EOF"; a waiter's line has
   // "->" after the number and is skipped by the kind check.
   char identity[64];
-  std::snprintf(identity, sizeof identity, "%02x:%02x:%lu", major(opened.status().st_dev),
-                minor(opened.status().st_dev), static_cast<unsigned long>(opened.status().st_ino));
-  std::ifstream locks("/proc/locks");
+  std::snprintf(identity, sizeof identity, "%02x:%02x:%lu", major(opened.status.st_dev), minor(opened.status.st_dev),
+                static_cast<unsigned long>(opened.status.st_ino));
+  std::istringstream locks(readWholeFile("/proc/locks").bytes);
   for (std::string line; std::getline(locks, line);) {
     std::istringstream fields(line);
     std::string number, kind, mode, access, owner, locked;

@@ -10,7 +10,10 @@ namespace quiv::platform {
 SystemCalls realSystemCalls() {
   return {
       .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+      .read = ::read,
       .write = ::write,
+      .fstat = ::fstat,
+      .fsync = ::fsync,
       .close = ::close,
       .rename = ::rename,
       .unlink = ::unlink,

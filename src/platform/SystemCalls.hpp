@@ -1,5 +1,5 @@
-// SystemCalls: the one seam through which file writes and directory checks reach the
-// operating system. Production code calls systemCalls().open(...) and so on; a test
+// SystemCalls: the one seam through which file reads, writes and directory checks reach
+// the operating system. Production code calls systemCalls().open(...) and so on; a test
 // replaces single entries to make a call fail with any errno, then checks the disk.
 //
 //   quiv::platform::ScopedSystemCalls restore;   // puts the real table back at scope exit
@@ -13,7 +13,10 @@ namespace quiv::platform {
 
 struct SystemCalls {
   int (*open)(const char* path, int flags, mode_t mode);
+  ssize_t (*read)(int descriptor, void* bytes, size_t count);
   ssize_t (*write)(int descriptor, const void* bytes, size_t count);
+  int (*fstat)(int descriptor, struct stat* status);
+  int (*fsync)(int descriptor);
   int (*close)(int descriptor);
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);

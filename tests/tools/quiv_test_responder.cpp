@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "agent/AgentTexts.hpp"
 #include "quiv/Error.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
 #include "quiv/QuivCommand.hpp"
@@ -97,15 +98,31 @@ bool isRequestName(std::string_view name) {
 // The accepting answer: the command's own task, then a completed, starred one, then the
 // extra tasks.
 QuivCommandResponse acceptance(const QuivCommand& command, const UUID& id, long extraTasks) {
-  QuivTaskSnapshot own(command.taskID.value_or(UUID::random()), command.title.value_or("买牛奶"),
-                       command.note.value_or(""), command.category.value_or(TaskCategory::inbox), command.issuedAt(),
-                       command.dueAt, std::nullopt, false);
-  QuivTaskSnapshot done(UUID::random(), "整理书架", "", TaskCategory::work, command.issuedAt() - 86400.0,
-                        std::nullopt, command.issuedAt() - 3600.0, true, "work");
+  QuivTaskSnapshot own({.id = command.taskID.value_or(UUID::random()),
+                        .title = command.title.value_or("买牛奶"),
+                        .note = command.note.value_or(""),
+                        .category = command.category.value_or(TaskCategory::inbox),
+                        .createdAt = command.issuedAt(),
+                        .dueAt = command.dueAt,
+                        .completedAt = std::nullopt,
+                        .isStarred = false});
+  QuivTaskSnapshot done({.id = UUID::random(),
+                         .title = "整理书架",
+                         .note = "",
+                         .category = TaskCategory::work,
+                         .createdAt = command.issuedAt() - 86400.0,
+                         .dueAt = std::nullopt,
+                         .completedAt = command.issuedAt() - 3600.0,
+                         .isStarred = true,
+                         .categoryRaw = "work"});
   std::vector<QuivTaskSnapshot> tasks{own, done};
   for (long i = 0; i < extraTasks; ++i) {
-    tasks.emplace_back(UUID::random(), "第 " + std::to_string(i) + " 项任务", "", TaskCategory::life,
-                       command.issuedAt(), std::nullopt, std::nullopt, false);
+    tasks.push_back(QuivTaskSnapshot({.id = UUID::random(),
+                                      .title = "第 " + std::to_string(i) + " 项任务",
+                                      .note = "",
+                                      .category = TaskCategory::life,
+                                      .createdAt = command.issuedAt(),
+                                      .isStarred = false}));
   }
   return {id, true, std::string(texts::agentTaskAdded), std::move(tasks)};
 }

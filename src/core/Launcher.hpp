@@ -1,11 +1,11 @@
-// Launcher: QuivCLI::launchIfNeeded, which makes sure the desktop application runs before
-// quivctl wakes it. What to open follows from quivctl's own location: the bundle that
-// encloses the executable, else a Quiv.app beside it, else the application registered
-// under DesktopBundleIdentifier.
+// Launcher: Launcher::launchIfNeeded, which makes sure the desktop application runs before
+// QuivClient::send wakes it. What to open follows from the running program's location
+// (quivctl's, or a library user's): the bundle that encloses the executable, else a
+// Quiv.app beside it, else the application registered under DesktopBundleIdentifier.
 //
-//   auto target = quiv::QuivCLI::launchTarget("/Applications/Quiv.app/Contents/MacOS/quivctl");
+//   auto target = quiv::Launcher::launchTarget("/Applications/Quiv.app/Contents/MacOS/quivctl");
 //   // target == {LaunchTarget::Kind::bundle, "/Applications/Quiv.app"}
-//   quiv::QuivCLI::launchIfNeeded();   // never fails, prints nothing
+//   quiv::Launcher::launchIfNeeded();   // never fails, prints nothing
 //
 // The running application holds an exclusive flock on DesktopApplicationLockFileName in
 // the support directory; while some process holds it, nothing is started.
@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-namespace quiv::QuivCLI {
+namespace quiv::Launcher {
 
 struct LaunchTarget {
   enum class Kind { bundle, bundleIdentifier };
@@ -49,8 +49,9 @@ void openInBackground(const LaunchTarget& target);
 bool applicationIsRunning();
 
 // openInBackground(launchTarget(resolvedPath(executableLocation()))) unless the
-// application runs: called once per run, and again while quivctl waits for the response
+// application runs: called once per exchange, and again while QuivClient::send waits for the
+// response
 // (the application may have died with the request in hand).
 void launchIfNeeded();
 
-}  // namespace quiv::QuivCLI
+}  // namespace quiv::Launcher

@@ -1,6 +1,7 @@
-// CLIError: a failure of quivctl itself (an argument it does not understand, no answer
-// from the desktop application). Its message is localized before the error is made and
-// shown unchanged.
+// CLIError: a failure of one of the programs themselves rather than of a rule of the
+// library: quivctl's arguments it does not understand, the desktop agent's arguments or
+// an import it refuses. Its message is localized before the error is made and shown
+// unchanged.
 //
 //   throw CLIError(QuivStrings::text(texts::listOnlyAll));
 #pragma once
@@ -18,7 +19,7 @@ class CLIError : public QuivError {
 
   [[nodiscard]] const std::string& message() const { return message_; }
   [[nodiscard]] std::string errorDescription() const override { return message_; }
-  [[nodiscard]] const char* what() const noexcept override { return "CLIError"; }
+  [[nodiscard]] const char* family() const noexcept override { return "CLIError"; }
 
  private:
   std::string message_;

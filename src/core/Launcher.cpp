@@ -1,4 +1,4 @@
-#include "cli/Launcher.hpp"
+#include "core/Launcher.hpp"
 
 #include <cerrno>
 #include <system_error>
@@ -9,7 +9,7 @@
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/QuivPaths.hpp"
 
-namespace quiv::QuivCLI {
+namespace quiv::Launcher {
 
 std::filesystem::path executableLocation() {
   if (auto location = platform::executablePath()) return *location;
@@ -51,4 +51,4 @@ void launchIfNeeded() {
   openInBackground(launchTarget(resolvedPath(executableLocation())));
 }
 
-}  // namespace quiv::QuivCLI
+}  // namespace quiv::Launcher
