@@ -12,6 +12,8 @@ packages=(
   dbus-daemon
   groff man-db file bash-completion zsh fish
   taskwarrior hyperfine
+  qt6-base-dev libxcb1-dev libxcb-keysyms1-dev fonts-wqy-zenhei
+  xvfb xauth xclip xdotool
 )
 
 missing=()

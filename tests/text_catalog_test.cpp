@@ -10,9 +10,20 @@
 #include <set>
 
 #include "core/StringsTable.hpp"
+#include "desktop/DesktopTexts.hpp"
 
 namespace quiv {
 namespace {
+
+// Every key of the product: the library's and the desktop window's.
+const std::vector<std::string_view>& everyKey() {
+  static const std::vector<std::string_view> keys = [] {
+    std::vector<std::string_view> all(texts::allKeys.begin(), texts::allKeys.end());
+    all.insert(all.end(), desktop::texts::allKeys.begin(), desktop::texts::allKeys.end());
+    return all;
+  }();
+  return keys;
+}
 
 StringsTable sourceTable(std::string_view localization) {
   std::ifstream file(std::string(QUIV_SOURCE_DIR "/resources/Quiv_QuivCore.bundle/") + std::string(localization) +
@@ -40,13 +51,13 @@ std::multiset<std::pair<int, std::string>> placeholders(const std::string& templ
 }
 
 TEST(TextCatalogTest, KeysAreDistinct) {
-  std::set<std::string_view> keys(texts::allKeys.begin(), texts::allKeys.end());
-  EXPECT_EQ(keys.size(), texts::allKeys.size());
+  std::set<std::string_view> keys(everyKey().begin(), everyKey().end());
+  EXPECT_EQ(keys.size(), everyKey().size());
 }
 
 TEST(TextCatalogTest, EnglishTableTranslatesEveryTextAndNothingElse) {
   auto table = sourceTable("en");
-  for (auto key : texts::allKeys) {
+  for (auto key : everyKey()) {
     SCOPED_TRACE(key);
     auto entry = table.find(key);
     ASSERT_NE(entry, table.end());
@@ -56,14 +67,14 @@ TEST(TextCatalogTest, EnglishTableTranslatesEveryTextAndNothingElse) {
   }
   for (const auto& [key, value] : table) {
     SCOPED_TRACE(key);
-    EXPECT_NE(std::ranges::find(texts::allKeys, key), texts::allKeys.end());
+    EXPECT_NE(std::ranges::find(everyKey(), key), everyKey().end());
   }
 }
 
 TEST(TextCatalogTest, SimplifiedChineseTableHoldsOnlyCatalogKeys) {
   for (const auto& [key, value] : sourceTable("zh-Hans")) {
     SCOPED_TRACE(key);
-    EXPECT_NE(std::ranges::find(texts::allKeys, key), texts::allKeys.end());
+    EXPECT_NE(std::ranges::find(everyKey(), key), everyKey().end());
   }
 }
 

@@ -2,15 +2,10 @@
 
 #include <poll.h>
 #include <sys/inotify.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <optional>
 
 #include "agent/FileDescriptor.hpp"
 #include "platform/DistributedNotification.hpp"
@@ -67,64 +62,89 @@ class RequestsWatch {
   FileDescriptor inotify_;
 };
 
-// The wait is never longer than the rescan interval, so it fits an int.
-int pollMilliseconds(Clock::duration wait) {
-  return static_cast<int>(std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+std::chrono::milliseconds milliseconds(Clock::duration duration) {
+  return std::chrono::ceil<std::chrono::milliseconds>(duration);
 }
 
 }  // namespace
 
-const sigset_t& stopSignals() {
-  static const sigset_t signals = [] {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, signal);
-    return set;
-  }();
-  return signals;
-}
+// The sources the loop watches while it runs, and the idle clock.
+class AgentLoop::Watches {
+ public:
+  Watches(AgentLoop& owner, app::EventLoop& loop, AgentBus& bus, std::optional<std::chrono::seconds> idleTimeout)
+      : owner_(owner), loop_(loop), bus_(bus), idleTimeout_(idleTimeout),
+        requests_(owner.queue_.requestsDirectory()) {
+    if (requests_.descriptor() >= 0)
+      requestsSource_ = loop_.watchReadable(requests_.descriptor(), [this] {
+        if (requests_.drain()) owner_.wake();
+      });
+    rescan_ = loop_.repeat(rescanInterval, [this] {
+      requests_.rewatch();
+      owner_.keepHouse(Clock::now());
+      owner_.wake();
+    });
+    bus_.process();  // what came during the bus calls of start-up; start() answers anyway
+    watchBus();
+    restartIdleClock();
+  }
 
-std::string AgentLoop::run(AgentBus& bus, std::chrono::seconds idleTimeout) {
-  FileDescriptor signals(signalfd(-1, &stopSignals(), SFD_NONBLOCK | SFD_CLOEXEC));
-  RequestsWatch watch(queue_.requestsDirectory());
+  void restartIdleClock() {
+    if (!idleTimeout_) return;
+    idle_ = loop_.once(*idleTimeout_, [this] { loop_.quit("idle"); });
+  }
+
+ private:
+  // The bus connection: readable always; writable and its own deadline when sd-bus asks.
+  // Checked again after every round of processing, which is what changes them.
+  void watchBus() {
+    const int descriptor = bus_.descriptor();
+    if (descriptor < 0) {
+      busReadable_.reset();
+      busWritable_.reset();
+      busDeadline_.reset();
+      return;
+    }
+    if (!busReadable_) busReadable_ = loop_.watchReadable(descriptor, [this] { processBus(); });
+    if (!(bus_.events() & POLLOUT)) busWritable_.reset();
+    else if (!busWritable_) busWritable_ = loop_.watchWritable(descriptor, [this] { processBus(); });
+    busDeadline_.reset();
+    if (auto wait = bus_.timeout()) busDeadline_ = loop_.once(milliseconds(*wait), [this] { processBus(); });
+  }
+
+  void processBus() {
+    bool signalled = bus_.process();
+    watchBus();
+    if (signalled) owner_.wake();
+  }
+
+  AgentLoop& owner_;
+  app::EventLoop& loop_;
+  AgentBus& bus_;
+  std::optional<std::chrono::seconds> idleTimeout_;
+  RequestsWatch requests_;
+  app::EventLoop::SourceHandle requestsSource_, rescan_, idle_;
+  app::EventLoop::SourceHandle busReadable_, busWritable_, busDeadline_;
+};
+
+AgentLoop::AgentLoop(const RequestQueue& queue, CommandProcessor& processor, TaskStore& store, const AgentLog& log)
+    : queue_(queue), processor_(processor), store_(store), log_(log) {}
+
+AgentLoop::~AgentLoop() = default;
+
+void AgentLoop::start(app::EventLoop& loop, AgentBus& bus, std::optional<std::chrono::seconds> idleTimeout) {
   if (!bus.listen(platform::notificationSignal(CommandsChangedNotification)) && bus.claim() == AgentBus::Claim::owned)
     log_.write("cannot subscribe to the wake-up signal; watching the requests directory only");
-
   keepHouse(Clock::now());
-  auto lastRequest = Clock::now();
-  if (answerWaiting() > 0) lastRequest = Clock::now();
-  auto nextRescan = Clock::now() + rescanInterval;
+  watches_ = std::make_unique<Watches>(*this, loop, bus, idleTimeout);
+  wake();
+}
 
-  for (;;) {
-    auto now = Clock::now();
-    const auto idleUntil = lastRequest + idleTimeout;
-    if (now >= idleUntil) return "idle";
-    auto wakeAt = std::min(nextRescan, idleUntil);
-    if (auto busWait = bus.timeout()) wakeAt = std::min(wakeAt, now + *busWait);
+void AgentLoop::stop() { watches_.reset(); }
 
-    std::array<pollfd, 3> sources = {{{signals.get(), POLLIN, 0},
-                                      {watch.descriptor(), POLLIN, 0},
-                                      {bus.descriptor(), bus.events(), 0}}};
-    if (poll(sources.data(), sources.size(), pollMilliseconds(wakeAt - now)) < 0 && errno != EINTR)
-      return std::string("poll failed: ") + std::strerror(errno);
-    if (sources[0].revents & POLLIN) {
-      signalfd_siginfo received{};
-      ssize_t count = ::read(signals.get(), &received, sizeof received);
-      return count == sizeof received ? std::string("signal ") + strsignal(static_cast<int>(received.ssi_signo))
-                                      : std::string("signal");
-    }
-    bool woken = (sources[1].revents & POLLIN) && watch.drain();
-    woken = bus.process() || woken;
-
-    now = Clock::now();
-    if (now >= nextRescan) {
-      woken = true;
-      nextRescan = now + rescanInterval;
-      watch.rewatch();
-      keepHouse(now);
-    }
-    if (woken && answerWaiting() > 0) lastRequest = Clock::now();
-  }
+void AgentLoop::wake() {
+  if (answerWaiting() == 0) return;
+  if (watches_) watches_->restartIdleClock();
+  if (answered_) answered_();
 }
 
 std::size_t AgentLoop::answerWaiting() {

@@ -4,22 +4,22 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
-#include "agent/AgentBus.hpp"
 #include "agent/AgentError.hpp"
 #include "agent/AgentFiles.hpp"
 #include "agent/AgentLog.hpp"
-#include "agent/AgentLoop.hpp"
 #include "agent/AgentOptions.hpp"
+#include "agent/AgentRuntime.hpp"
 #include "agent/Archive.hpp"
-#include "agent/CommandProcessor.hpp"
 #include "agent/InstanceLock.hpp"
-#include "agent/RequestQueue.hpp"
 #include "agent/TaskStore.hpp"
+#include "app/FaceChoice.hpp"
+#include "app/PollEventLoop.hpp"
 #include "quiv/BuildSettings.hpp"
-#include "quiv/DesktopApplication.hpp"
 #include "quiv/QuivPaths.hpp"
 #include "quiv/QuivStrings.hpp"
 #include "quiv/TextCatalog.hpp"
@@ -49,43 +49,39 @@ void dropInheritedDescriptors() {
   ::close(null);
 }
 
-// The agent's life once its directories are there.
-int runUntilIdle(const AgentOptions& options, const AgentLog& log) {
-  auto lock = InstanceLock::acquire(AgentFiles::lockFile());
-  if (!lock) return 0;
-  AgentBus bus(DesktopBundleIdentifier);
-  if (bus.claim() == AgentBus::Claim::taken) {
-    log.write("the bus name " + DesktopBundleIdentifier + " belongs to another process; leaving");
-    return 0;
-  }
-  TaskStore store(AgentFiles::storeFile());
-  const RequestQueue queue(QuivPaths::requestsDirectory(), QuivPaths::responsesDirectory());
-  CommandProcessor processor(store);
-  AgentLoop loop(queue, processor, store, log);
-  log.write(std::string("started, version ") + std::string(build::version) +
-            (bus.claim() == AgentBus::Claim::owned ? ", on the session bus" : ", without a session bus"));
-  auto reason = loop.run(bus, options.idleTimeout);
-  // Leaving without losing a request: once the agent no longer listens, owns the name or
-  // holds the lock, quivctl's launch starts a new agent for anything it sends; what came
-  // before that is answered here. Both may answer the same request, which the store's
-  // record of applied commands makes harmless.
-  bus.close();
-  lock->release();
-  loop.answerWaiting();
-  log.write("stopped: " + reason);
+// The headless face's life once its directories are there.
+int runHeadless(const AgentOptions& options, const AgentLog& log) {
+  app::PollEventLoop loop;
+  auto agent = AgentRuntime::start(loop, log, {.idleTimeout = options.idleTimeout});
+  if (!agent) return 0;
+  agent->leave(loop.run());
   return 0;
+}
+
+// The desktop face is another program (it links the toolkit, which a server install does
+// not have); this process becomes it, keeping its ID for whoever started it.
+void openDesktopFace(const std::vector<std::string>& arguments, const AgentLog& log) {
+  const auto program = app::desktopProgram();
+  std::vector<std::string> texts{program.string()};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  log.write("cannot start " + program.string() + ": " + std::strerror(errno) + "; running headless");
 }
 
 // Running, the agent has no terminal: what it has to say goes to its log (and to standard
 // error only when that is a terminal, someone having started it by hand).
-int run(const AgentOptions& options) {
+int run(const AgentOptions& options, const std::vector<std::string>& arguments) {
   // Blocked before anything else, so that a stop signal during start-up waits for the loop.
-  sigprocmask(SIG_BLOCK, &stopSignals(), nullptr);
+  sigprocmask(SIG_BLOCK, &AgentRuntime::handledSignals(), nullptr);
   dropInheritedDescriptors();
   const AgentLog log(AgentFiles::logFile());
+  if (app::chooseFace(options.headless, app::desktopProgram()) == app::Face::desktop) openDesktopFace(arguments, log);
   try {
     QuivPaths::prepareDirectories();
-    return runUntilIdle(options, log);
+    return runHeadless(options, log);
   } catch (const std::exception& error) {
     log.write("stopped: " + describe(error));
     if (isatty(STDERR_FILENO)) print(stderr, "Quiv: " + describe(error) + "\n");
@@ -110,7 +106,7 @@ int agentMain(const std::vector<std::string>& arguments) {
     auto options = parseOptions(arguments);
     switch (options.mode) {
       case AgentOptions::Mode::run:
-        return run(options);
+        return run(options, arguments);
       case AgentOptions::Mode::help:
         print(stdout, QuivStrings::text(texts::agentHelpKey, texts::agentHelpFallback) + "\n");
         return 0;
@@ -124,6 +120,8 @@ int agentMain(const std::vector<std::string>& arguments) {
         return 0;
       }
       case AgentOptions::Mode::importArchive:
+        // Holding the lock, an import is no agent to hand over: a desktop face waits for it.
+        signal(SIGUSR1, SIG_IGN);
         QuivPaths::prepareDirectories();
         importFile(options.file);
         return 0;

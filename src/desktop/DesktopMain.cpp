@@ -1,0 +1,71 @@
+#include "desktop/DesktopMain.hpp"
+
+#include <signal.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <memory>
+
+#include "agent/AgentFiles.hpp"
+#include "agent/AgentLog.hpp"
+#include "agent/AgentRuntime.hpp"
+#include "agent/InstanceLock.hpp"
+#include "desktop/DesktopTexts.hpp"
+#include "desktop/MainWindow.hpp"
+#include "desktop/QtEventLoop.hpp"
+#include "desktop/QtText.hpp"
+#include "desktop/TasksPanel.hpp"
+#include "quiv/Error.hpp"
+#include "quiv/QuivPaths.hpp"
+
+namespace quiv::desktop {
+namespace {
+
+std::filesystem::path desktopLockFile() { return QuivPaths::supportDirectory() / "Desktop.lock"; }
+
+int run(int argc, char** argv, const agent::AgentLog& log) {
+  QuivPaths::prepareDirectories();
+  // One desktop face per user; the agent's own lock then decides against a headless one.
+  auto desktopLock = agent::InstanceLock::acquire(desktopLockFile());
+  if (!desktopLock) return 0;
+
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quiv"));
+  QApplication::setApplicationDisplayName(qtText(texts::productName));
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  QtEventLoop loop;
+  auto agent = agent::AgentRuntime::start(loop, log, {.takeOver = true});
+  if (!agent) return 0;
+
+  MainWindow window(WindowPresentation(WindowPresentationMode::orb, false));
+  auto* tasks = new TasksPanel(agent->store());
+  window.addPanel(tasks, qtText(texts::tasksTab));
+  agent->commands().onAnswered([tasks] { tasks->reload(); });
+  QObject::connect(&window, &MainWindow::quitRequested, [&loop] { loop.quit("quit from the window"); });
+  window.present();
+
+  agent->leave(loop.run());
+  // Sources dropped after the loop were only scheduled for deletion.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return 0;
+}
+
+}  // namespace
+
+int desktopMain(int argc, char** argv) {
+  // Blocked before any thread starts (Qt's start a few), so that every thread leaves the
+  // stop signals to the loop's signalfd.
+  sigprocmask(SIG_BLOCK, &agent::AgentRuntime::handledSignals(), nullptr);
+  const agent::AgentLog log(agent::AgentFiles::logFile());
+  try {
+    return run(argc, argv, log);
+  } catch (const QuivError& error) {
+    log.write("stopped: " + error.errorDescription());
+  } catch (const std::exception& error) {
+    log.write(std::string("stopped: ") + error.what());
+  }
+  return 1;
+}
+
+}  // namespace quiv::desktop

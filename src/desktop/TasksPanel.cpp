@@ -1,0 +1,172 @@
+#include "desktop/TasksPanel.hpp"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include "desktop/DesktopTexts.hpp"
+#include "desktop/QtText.hpp"
+#include "quiv/Error.hpp"
+#include "quiv/TaskCategory.hpp"
+#include "quiv/TextCatalog.hpp"
+#include "quiv/TodoTextRules.hpp"
+#include "quiv/TodoToday.hpp"
+#include "quiv/UUID.hpp"
+
+namespace quiv::desktop {
+namespace {
+
+Calendar systemCalendar() {
+  return Calendar::gregorian(QTimeZone::systemTimeZoneId().toStdString()).value_or(Calendar::utc());
+}
+
+QString localTime(PointInTime time) {
+  auto local = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(time.secondsSince1970() * 1000.0));
+  return local.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QString categoryName(const agent::StoredTask& task) {
+  if (task.customCategoryName) return QString::fromStdString(*task.customCategoryName);
+  auto builtIn = fromRawValue<TaskCategory>(task.categoryRaw).value_or(TaskCategory::inbox);
+  return QString::fromStdString(title(builtIn));
+}
+
+QString secondLine(const agent::StoredTask& task) {
+  QString line = categoryName(task);
+  if (task.completedAt) return line + QStringLiteral(" · ") + qtFormat(texts::completedAt, {localTime(*task.completedAt).toStdString()});
+  if (task.dueAt) line += QStringLiteral(" · ") + qtFormat(texts::dueAt, {localTime(*task.dueAt).toStdString()});
+  return line;
+}
+
+}  // namespace
+
+TasksPanel::TasksPanel(agent::TaskStore& store, std::optional<Calendar> calendar, QWidget* parent)
+    : QWidget(parent),
+      store_(store),
+      calendar_(calendar.value_or(systemCalendar())),
+      views_(new QTabBar(this)),
+      addLine_(new QLineEdit(this)),
+      addError_(new QLabel(this)),
+      list_(new QListWidget(this)),
+      empty_(new QLabel(this)) {
+  setObjectName("tasksPanel");
+  views_->setObjectName("taskViews");
+  views_->addTab(qtText(texts::today));
+  views_->addTab(qtText(texts::all));
+  connect(views_, &QTabBar::currentChanged, this, [this](int index) { showView(index == 0 ? View::today : View::all); });
+
+  addLine_->setObjectName("addLine");
+  addLine_->setPlaceholderText(qtText(texts::addPlaceholder));
+  addLine_->setClearButtonEnabled(true);
+  connect(addLine_, &QLineEdit::returnPressed, this, &TasksPanel::addFromLine);
+  connect(addLine_, &QLineEdit::textEdited, addError_, [this] { addError_->hide(); });
+
+  addError_->setObjectName("addError");
+  addError_->setWordWrap(true);
+  addError_->setStyleSheet(QStringLiteral("color: #c0392b;"));
+  addError_->hide();
+
+  list_->setObjectName("taskList");
+  list_->setWordWrap(true);
+  list_->setAlternatingRowColors(true);
+  connect(list_, &QListWidget::itemChanged, this, &TasksPanel::completeItem);
+
+  empty_->setObjectName("emptyLabel");
+  empty_->setAlignment(Qt::AlignCenter);
+  empty_->setStyleSheet(QStringLiteral("color: gray;"));
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(8, 8, 8, 8);
+  column->addWidget(views_);
+  column->addWidget(addLine_);
+  column->addWidget(addError_);
+  column->addWidget(list_, 1);
+  column->addWidget(empty_);
+  reload();
+}
+
+void TasksPanel::showView(View view) {
+  view_ = view;
+  {
+    const QSignalBlocker quiet(views_);
+    views_->setCurrentIndex(view == View::today ? 0 : 1);
+  }
+  reload();
+}
+
+void TasksPanel::reload() {
+  std::vector<agent::StoredTask> tasks;
+  try {
+    tasks = store_.listTasks(/*includeCompleted=*/true);
+  } catch (const QuivError& error) {
+    showFailure(qtFormat(quiv::texts::agentSaveFailed, {error.errorDescription()}));
+    return;
+  }
+  const auto now = PointInTime::now();
+  shown_.clear();
+  todayCount_ = 0;
+  for (auto& task : tasks) {
+    const bool today = TodoToday::includes(task.dueAt, task.completedAt.has_value(), now, calendar_);
+    if (today) ++todayCount_;
+    if (view_ == View::all || today) shown_.push_back(std::move(task));
+  }
+
+  const QSignalBlocker quiet(list_);
+  list_->clear();
+  for (const auto& task : shown_) {
+    auto* item = new QListWidgetItem(QString::fromStdString(task.title) + QLatin1Char('\n') + secondLine(task), list_);
+    item->setData(Qt::UserRole, QString::fromStdString(task.id.uuidString()));
+    item->setFlags(task.completedAt ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(task.completedAt ? Qt::Checked : Qt::Unchecked);
+    if (task.completedAt) item->setForeground(Qt::gray);
+  }
+  empty_->setText(qtText(view_ == View::today ? texts::noTasksToday : texts::noTasks));
+  empty_->setVisible(shown_.empty());
+  list_->setVisible(!shown_.empty());
+  emit reloaded();
+}
+
+void TasksPanel::addFromLine() {
+  std::string title;
+  try {
+    title = TodoTextRules::title(addLine_->text().toStdString());
+  } catch (const QuivError& error) {
+    addError_->setText(QString::fromStdString(error.errorDescription()));
+    addError_->show();
+    return;
+  }
+  try {
+    store_.addTask(UUID::random(), title, "", std::string(rawValue(TaskCategory::inbox)), PointInTime::now(),
+                   std::nullopt);
+  } catch (const QuivError& error) {
+    showFailure(qtFormat(quiv::texts::agentSaveFailed, {error.errorDescription()}));
+    return;
+  }
+  addLine_->clear();
+  addError_->hide();
+  reload();
+}
+
+void TasksPanel::completeItem(QListWidgetItem* item) {
+  if (item->checkState() != Qt::Checked) return;
+  auto id = UUID::parse(item->data(Qt::UserRole).toString().toStdString());
+  if (!id) return;
+  try {
+    store_.completeTask(*id, PointInTime::now());
+  } catch (const QuivError& error) {
+    showFailure(qtFormat(quiv::texts::agentSaveFailed, {error.errorDescription()}));
+  }
+  reload();
+}
+
+void TasksPanel::showFailure(const QString& message) {
+  addError_->setText(message);
+  addError_->show();
+}
+
+}  // namespace quiv::desktop

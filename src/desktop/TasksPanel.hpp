@@ -1,0 +1,74 @@
+// TasksPanel: the to-do list of the expanded window. Today (open tasks due before
+// tomorrow in the user's time zone, overdue ones included) or All (open before
+// completed); a line to add a task under the text rules, whose refusals show inline
+// under it; a check box to complete a task. It works on the agent's own task store, so a
+// change here is what the next `quivctl list` answers, and reload() (called after the
+// agent answered a command) shows what quivctl changed.
+//
+//   auto* tasks = new desktop::TasksPanel(agent->store());
+//   window.addPanel(tasks, qtText(texts::tasksTab));
+//   agent->commands().onAnswered([tasks] { tasks->reload(); });
+#pragma once
+
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "agent/TaskStore.hpp"
+#include "quiv/Calendar.hpp"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QTabBar;
+
+namespace quiv::desktop {
+
+class TasksPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class View { today, all };
+
+  // `calendar` decides what today is; by default the system's time zone.
+  explicit TasksPanel(agent::TaskStore& store, std::optional<Calendar> calendar = std::nullopt,
+                      QWidget* parent = nullptr);
+
+  // Reads the store again and shows the chosen view.
+  void reload();
+  void showView(View view);
+  [[nodiscard]] View view() const { return view_; }
+
+  // The tasks shown, in their order.
+  [[nodiscard]] const std::vector<agent::StoredTask>& shownTasks() const { return shown_; }
+  // The number of open tasks that belong to today (the orb's badge).
+  [[nodiscard]] int todayCount() const { return todayCount_; }
+
+  [[nodiscard]] QLineEdit* addLine() const { return addLine_; }
+  [[nodiscard]] QLabel* addError() const { return addError_; }
+  [[nodiscard]] QListWidget* list() const { return list_; }
+
+ signals:
+  // The list was read again (after a change here or elsewhere).
+  void reloaded();
+
+ private:
+  void addFromLine();
+  void completeItem(QListWidgetItem* item);
+  // Shows a store failure inline, where the add line's refusals go.
+  void showFailure(const QString& message);
+
+  agent::TaskStore& store_;
+  Calendar calendar_;
+  View view_ = View::today;
+  std::vector<agent::StoredTask> shown_;
+  int todayCount_ = 0;
+  QTabBar* views_;
+  QLineEdit* addLine_;
+  QLabel* addError_;
+  QListWidget* list_;
+  QLabel* empty_;
+};
+
+}  // namespace quiv::desktop
