@@ -11,10 +11,10 @@
 #include "agent/AgentRuntime.hpp"
 #include "agent/InstanceLock.hpp"
 #include "desktop/DesktopTexts.hpp"
-#include "desktop/MainWindow.hpp"
+#include "app/WindowSettings.hpp"
+#include "desktop/DesktopShell.hpp"
 #include "desktop/QtEventLoop.hpp"
 #include "desktop/QtText.hpp"
-#include "desktop/TasksPanel.hpp"
 #include "quiv/Error.hpp"
 #include "quiv/QuivPaths.hpp"
 
@@ -38,12 +38,10 @@ int run(int argc, char** argv, const agent::AgentLog& log) {
   auto agent = agent::AgentRuntime::start(loop, log, {.takeOver = true});
   if (!agent) return 0;
 
-  MainWindow window(WindowPresentation(WindowPresentationMode::orb, false));
-  auto* tasks = new TasksPanel(agent->store());
-  window.addPanel(tasks, qtText(texts::tasksTab));
-  agent->commands().onAnswered([tasks] { tasks->reload(); });
-  QObject::connect(&window, &MainWindow::quitRequested, [&loop] { loop.quit("quit from the window"); });
-  window.present();
+  DesktopShell shell(agent->store(), log, app::WindowSettings::file());
+  agent->commands().onAnswered([&shell] { shell.tasksChanged(); });
+  QObject::connect(&shell, &DesktopShell::quitRequested, [&loop] { loop.quit("quit from the window"); });
+  shell.show();
 
   agent->leave(loop.run());
   // Sources dropped after the loop were only scheduled for deletion.

@@ -17,6 +17,7 @@ inline constexpr std::string_view productName = "朴屿";
 
 // The panel's header and the tray menu
 inline constexpr std::string_view pin = "固定窗口";
+inline constexpr std::string_view pinShort = "固定";
 inline constexpr std::string_view collapse = "收起";
 inline constexpr std::string_view more = "更多";
 inline constexpr std::string_view open = "打开";
@@ -50,7 +51,7 @@ inline constexpr std::string_view save = "保存";
 inline constexpr std::string_view cancel = "取消";
 
 inline constexpr std::array allKeys = {
-    productName, pin, collapse, more, open, quit, shortcutHint,
+    productName, pin, pinShort, collapse, more, open, quit, shortcutHint,
     tasksTab, today, all, addPlaceholder, add, complete, edit, noTasksToday, noTasks, dueAt, completedAt,
     editTask, title, note, due, hasDue, category, newCategory, renameCategory, categoryName, save, cancel,
 };

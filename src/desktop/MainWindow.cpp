@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
+#include <algorithm>
 #include <QRegion>
 #include <QStackedLayout>
 #include <QTabWidget>
@@ -14,6 +16,21 @@
 #include "desktop/QtText.hpp"
 
 namespace quiv::desktop {
+namespace {
+
+// The top-left corner that keeps a window of `size` at `wanted` or, where that would
+// leave the screen under it, as near as fits.
+QPoint insideScreen(QPoint wanted, QSize size) {
+  const QScreen* screen = QGuiApplication::screenAt(wanted);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return wanted;
+  const QRect area = screen->availableGeometry();
+  const int x = std::clamp(wanted.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+  const int y = std::clamp(wanted.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+  return {x, y};
+}
+
+}  // namespace
 
 MainWindow::MainWindow(WindowPresentation presentation, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), presentation_(presentation) {
@@ -23,7 +40,10 @@ MainWindow::MainWindow(WindowPresentation presentation, QWidget* parent)
   orb_->setObjectName("orb");
   auto* orbDrag = new DragToMove(orb_);
   connect(orbDrag, &DragToMove::clicked, this, &MainWindow::expand);
-  connect(orbDrag, &DragToMove::moved, this, &MainWindow::movedByUser);
+  connect(orbDrag, &DragToMove::moved, this, [this] {
+    anchor_ = pos();
+    emit movedByUser();
+  });
 
   panel_ = new QWidget(this);
   panel_->setObjectName("panel");
@@ -39,7 +59,10 @@ MainWindow::MainWindow(WindowPresentation presentation, QWidget* parent)
   connect(header_, &PanelHeader::pinToggled, this, &MainWindow::togglePin);
   connect(header_, &PanelHeader::collapseClicked, this, &MainWindow::collapseExplicitly);
   connect(header_, &PanelHeader::quitChosen, this, &MainWindow::quitRequested);
-  connect(header_->drag(), &DragToMove::moved, this, &MainWindow::movedByUser);
+  connect(header_->drag(), &DragToMove::moved, this, [this] {
+    anchor_ = pos();
+    emit movedByUser();
+  });
 
   layers_ = new QStackedLayout(this);
   layers_->setContentsMargins(0, 0, 0, 0);
@@ -84,11 +107,19 @@ void MainWindow::present() {
     setFixedSize(orbDiameter, orbDiameter);
     setMask(QRegion(0, 0, orbDiameter, orbDiameter, QRegion::Ellipse));
   }
+  move(insideScreen(anchor_, size()));
   show();
   if (!presentation_.isExpanded()) return;
   raise();
   activateWindow();
 }
+
+void MainWindow::setAnchor(QPoint anchor) {
+  anchor_ = anchor;
+  if (!presentation_.isHidden()) move(insideScreen(anchor_, size()));
+}
+
+void MainWindow::setBadge(int count) { orb_->setBadge(count); }
 
 void MainWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);

@@ -4,7 +4,8 @@
 //
 //   desktop::MainWindow window(WindowPresentation(WindowPresentationMode::orb, false));
 //   window.addPanel(new TasksPanel(store), QuivStrings::text(texts::tasksTab));
-//   window.present();            // shows the orb
+//   window.setAnchor({1200, 40});
+//   window.present();            // shows the orb there
 //   window.presentation();       // the state after the user's clicks and the window's events
 //
 // Every user action or window event goes through one WindowPresentation operation and
@@ -37,6 +38,8 @@ class MainWindow : public QWidget {
   // Adds a panel as a tab of the expanded window; the window owns it from then on.
   void addPanel(QWidget* panel, const QString& title);
   [[nodiscard]] QTabWidget* panels() const { return tabs_; }
+  [[nodiscard]] OrbView* orb() const { return orb_; }
+  [[nodiscard]] PanelHeader* header() const { return header_; }
 
   [[nodiscard]] const WindowPresentation& presentation() const { return presentation_; }
 
@@ -51,6 +54,13 @@ class MainWindow : public QWidget {
 
   // Shows, hides, resizes and masks the window after the state.
   void present();
+
+  // Where the window's top-left corner rests, in either state; the expanded panel is moved
+  // inside the screen when it would leave it, and the orb comes back to the anchor.
+  [[nodiscard]] QPoint anchor() const { return anchor_; }
+  void setAnchor(QPoint anchor);
+  // The orb's badge: today's open tasks.
+  void setBadge(int count);
 
  signals:
   // The state changed (mode, hidden or expanded): the tray's menu and the settings follow.
@@ -73,6 +83,7 @@ class MainWindow : public QWidget {
   QWidget* panel_ = nullptr;
   PanelHeader* header_ = nullptr;
   QTabWidget* tabs_ = nullptr;
+  QPoint anchor_;
 };
 
 }  // namespace quiv::desktop

@@ -3,9 +3,17 @@
 // round without a compositor.
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 
+class QPainter;
+
 namespace quiv::desktop {
+
+// Paints the orb into `area` (a square): the mark, and the badge unless it is 0.
+void paintOrb(QPainter& painter, const QRectF& area, int badge);
+// The orb as an icon (the tray's and the window's), with the badge.
+QIcon orbIcon(int badge = 0);
 
 class OrbView : public QWidget {
   Q_OBJECT

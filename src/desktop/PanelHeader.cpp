@@ -28,7 +28,7 @@ PanelHeader::PanelHeader(QWidget* parent)
 
   pin_->setObjectName("pinButton");
   pin_->setCheckable(true);
-  pin_->setText(QStringLiteral("📌"));
+  pin_->setText(qtText(texts::pinShort));
   pin_->setToolTip(qtText(texts::pin));
   pin_->setAccessibleName(qtText(texts::pin));
   connect(pin_, &QToolButton::clicked, this, &PanelHeader::pinToggled);

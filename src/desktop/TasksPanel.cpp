@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimeZone>
@@ -11,6 +13,7 @@
 
 #include "desktop/DesktopTexts.hpp"
 #include "desktop/QtText.hpp"
+#include "desktop/TaskEditor.hpp"
 #include "quiv/Error.hpp"
 #include "quiv/TaskCategory.hpp"
 #include "quiv/TextCatalog.hpp"
@@ -53,7 +56,10 @@ TasksPanel::TasksPanel(agent::TaskStore& store, std::optional<Calendar> calendar
       addLine_(new QLineEdit(this)),
       addError_(new QLabel(this)),
       list_(new QListWidget(this)),
-      empty_(new QLabel(this)) {
+      empty_(new QLabel(this)),
+      editButton_(new QPushButton(qtText(texts::edit), this)),
+      pages_(new QStackedWidget(this)),
+      editor_(new TaskEditor(store, this)) {
   setObjectName("tasksPanel");
   views_->setObjectName("taskViews");
   views_->addTab(qtText(texts::today));
@@ -80,13 +86,31 @@ TasksPanel::TasksPanel(agent::TaskStore& store, std::optional<Calendar> calendar
   empty_->setAlignment(Qt::AlignCenter);
   empty_->setStyleSheet(QStringLiteral("color: gray;"));
 
-  auto* column = new QVBoxLayout(this);
+  editButton_->setObjectName("editButton");
+  editButton_->setEnabled(false);
+  connect(list_, &QListWidget::itemSelectionChanged, this,
+          [this] { editButton_->setEnabled(!list_->selectedItems().isEmpty()); });
+  connect(list_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { editRow(list_->row(item)); });
+  connect(editButton_, &QPushButton::clicked, this, [this] { editRow(list_->currentRow()); });
+  connect(editor_, &TaskEditor::finished, this, [this] {
+    pages_->setCurrentIndex(0);
+    reload();
+  });
+
+  auto* listPage = new QWidget(pages_);
+  auto* column = new QVBoxLayout(listPage);
   column->setContentsMargins(8, 8, 8, 8);
   column->addWidget(views_);
   column->addWidget(addLine_);
   column->addWidget(addError_);
   column->addWidget(list_, 1);
-  column->addWidget(empty_);
+  column->addWidget(empty_, 1);
+  column->addWidget(editButton_, 0, Qt::AlignRight);
+  pages_->addWidget(listPage);
+  pages_->addWidget(editor_);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(pages_);
   reload();
 }
 
@@ -162,6 +186,14 @@ void TasksPanel::completeItem(QListWidgetItem* item) {
     showFailure(qtFormat(quiv::texts::agentSaveFailed, {error.errorDescription()}));
   }
   reload();
+}
+
+bool TasksPanel::isEditing() const { return pages_->currentWidget() == editor_; }
+
+void TasksPanel::editRow(int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= shown_.size()) return;
+  editor_->edit(shown_[static_cast<std::size_t>(row)]);
+  pages_->setCurrentWidget(editor_);
 }
 
 void TasksPanel::showFailure(const QString& message) {

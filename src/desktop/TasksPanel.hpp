@@ -1,7 +1,8 @@
 // TasksPanel: the to-do list of the expanded window. Today (open tasks due before
 // tomorrow in the user's time zone, overdue ones included) or All (open before
 // completed); a line to add a task under the text rules, whose refusals show inline
-// under it; a check box to complete a task. It works on the agent's own task store, so a
+// under it; a check box to complete a task; a double click (or Enter, or the edit button)
+// opens the task's editor page (TaskEditor) in place of the list. It works on the agent's own task store, so a
 // change here is what the next `quivctl list` answers, and reload() (called after the
 // agent answered a command) shows what quivctl changed.
 //
@@ -21,9 +22,13 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QPushButton;
+class QStackedWidget;
 class QTabBar;
 
 namespace quiv::desktop {
+
+class TaskEditor;
 
 class TasksPanel : public QWidget {
   Q_OBJECT
@@ -48,6 +53,12 @@ class TasksPanel : public QWidget {
   [[nodiscard]] QLineEdit* addLine() const { return addLine_; }
   [[nodiscard]] QLabel* addError() const { return addError_; }
   [[nodiscard]] QListWidget* list() const { return list_; }
+  [[nodiscard]] QPushButton* editButton() const { return editButton_; }
+  [[nodiscard]] TaskEditor* editor() const { return editor_; }
+  [[nodiscard]] bool isEditing() const;
+
+  // Opens the editor for the task in row `row` of the list.
+  void editRow(int row);
 
  signals:
   // The list was read again (after a change here or elsewhere).
@@ -69,6 +80,9 @@ class TasksPanel : public QWidget {
   QLabel* addError_;
   QListWidget* list_;
   QLabel* empty_;
+  QPushButton* editButton_;
+  QStackedWidget* pages_;
+  TaskEditor* editor_;
 };
 
 }  // namespace quiv::desktop
