@@ -103,6 +103,8 @@ Usage usage(pid_t pid) {
       if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
         result.switches += std::stol(line.substr(line.find(':') + 1));
   }
+  if (std::getenv("QUIV_BENCH_VERBOSE"))
+    std::fprintf(stderr, "pid %d: %.2f s CPU, %ld switches\n", pid, result.cpuSeconds, result.switches);
   return result;
 }
 

@@ -4,6 +4,10 @@
 // of the orb and of the expanded panel land in the build tree (tests/desktop/screenshots/)
 // and must not be blank.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+
+#include <cstring>
+#include <map>
 
 #include <QColor>
 #include <QImage>
@@ -19,6 +23,43 @@ namespace {
 using testing::AgentSandbox;
 using testing::ChildProcess;
 using testing::ProcessResult;
+
+}  // namespace
+
+namespace testing {
+
+// Counts, per file name, the files moved into a directory (what an atomic write does).
+class FileDescriptorWatch {
+ public:
+  explicit FileDescriptorWatch(const std::filesystem::path& directory)
+      : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    std::filesystem::create_directories(directory);
+    inotify_add_watch(inotify_, directory.c_str(), IN_MOVED_TO);
+  }
+  ~FileDescriptorWatch() { close(inotify_); }
+
+  std::map<std::string, int> movedIn() {
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t count; (count = read(inotify_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t offset = 0; offset < count;) {
+        inotify_event event;
+        std::memcpy(&event, buffer + offset, sizeof event);
+        std::string name(buffer + offset + sizeof event, strnlen(buffer + offset + sizeof event, event.len));
+        ++moved_[name];
+        offset += static_cast<ssize_t>(sizeof event + event.len);
+      }
+    }
+    return moved_;
+  }
+
+ private:
+  int inotify_;
+  std::map<std::string, int> moved_;
+};
+
+}  // namespace testing
+
+namespace {
 
 const std::filesystem::path screenshots = QUIV_BINARY_DIR "/tests/desktop/screenshots";
 
@@ -168,6 +209,60 @@ TEST_F(DesktopEndToEndTest, TheOrbTheTasksAndThePanel) {
   sandbox_.stopAgent();
   auto log = testing::readFile(sandbox_.support() / "Agent.log");
   EXPECT_NE(log.find("stopped: signal"), std::string::npos) << log;
+}
+
+// A window started while a headless agent runs takes over from it without losing a
+// request or answering one twice: twenty quivctl runs land during the hand-over, each
+// response file appears exactly once (inotify counts every move into the responses
+// directory), and every task is stored once.
+TEST_F(DesktopEndToEndTest, TheDesktopFaceTakesOverFromAHeadlessAgent) {
+  auto headless = sandbox_.environment();
+  std::erase_if(headless, [](const std::string& entry) { return entry.starts_with("DISPLAY="); });
+  auto first = ChildProcess(testing::quivctlProgram, {"add", "无头时添加"}, headless).finish();
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const auto headlessPid = sandbox_.runningAgent();
+  ASSERT_TRUE(headlessPid);
+  ASSERT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(*headlessPid) + "/exe"),
+            std::filesystem::canonical(testing::agentProgram));
+
+  testing::FileDescriptorWatch responses(sandbox_.responses());
+  std::vector<std::unique_ptr<ChildProcess>> runs;
+  for (int i = 0; i < 20; ++i)
+    runs.push_back(std::make_unique<ChildProcess>(testing::quivctlProgram,
+                                                  std::vector<std::string>{"add", "任务 " + std::to_string(i)},
+                                                  sandbox_.environment()));
+  std::set<std::string> ids;
+  for (auto& run : runs) {
+    auto result = run->finish();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    ids.insert(result.out.substr(result.out.find("\"id\" : \"") + 8, 36));
+  }
+  EXPECT_EQ(ids.size(), 20u);
+
+  // The window now holds the lock; the headless agent said why it left.
+  std::optional<pid_t> desktopPid;
+  ASSERT_NO_FATAL_FAILURE(eventually([&] {
+    desktopPid = sandbox_.runningAgent();
+    return desktopPid && std::filesystem::read_symlink("/proc/" + std::to_string(*desktopPid) + "/exe") ==
+                             std::filesystem::canonical(testing::desktopProgram);
+  }));
+  const auto log = testing::readFile(sandbox_.support() / "Agent.log");
+  EXPECT_NE(log.find("[" + std::to_string(*headlessPid) + "] stopped: handed over to the desktop face"),
+            std::string::npos) << log;
+
+  for (const auto& [name, moves] : responses.movedIn()) {
+    if (!name.ends_with(".json") || name.starts_with(".")) continue;
+    EXPECT_EQ(moves, 1) << name << " was answered " << moves << " times";
+  }
+  auto listed = sandbox_.quivctl({"list"});
+  ASSERT_EQ(listed.exitCode, 0);
+  EXPECT_NE(listed.out.find("无头时添加"), std::string::npos);
+  for (int i = 0; i < 20; ++i) {
+    const std::string title = "\"title\" : \"任务 " + std::to_string(i) + "\"";
+    auto at = listed.out.find(title);
+    EXPECT_NE(at, std::string::npos) << title;
+    EXPECT_EQ(listed.out.find(title, at + 1), std::string::npos) << title << " stored twice";
+  }
 }
 
 }  // namespace
