@@ -3,6 +3,8 @@
 #   quiv             (component Unspecified) quivctl, the desktop agent, the string bundle,
 #                    the manual page and the shell completions
 #   libquivcore0     (component library) libquivcore.so.0, the shared library
+#   quiv-desktop     (component desktop) the desktop face QuivDesktop (Qt 6), its
+#                    application entry and icon; quiv alone is headless, with no toolkit
 #   libquivcore-dev  (component dev) the headers, libquivcore.so and libquivcore.a, the
 #                    CMake package, the pkg-config file and the consumer example
 # Each carries the machine-readable copyright file (cmake/debian/copyright, the licence of
@@ -112,6 +114,21 @@ clipboard history and focus timer. This package contains the C++20
 headers, the link-time name of the shared library, the static library,
 a CMake package (find_package(QuivCore)), a pkg-config file (quivcore)
 and an example program.")
+
+# quiv-desktop: the window, the one package that pulls the toolkit.
+if(QUIV_BUILD_DESKTOP)
+  quiv_debian_package(desktop quiv-desktop x11)
+  set(CPACK_DEBIAN_DESKTOP_PACKAGE_SHLIBDEPS ON)
+  # The window's texts are Chinese unless the user prefers English: without a CJK font
+  # they show as boxes.
+  set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS "quiv (= ${PROJECT_VERSION}), fonts-wqy-zenhei | fonts-noto-cjk")
+  set(CPACK_DEBIAN_DESKTOP_DESCRIPTION "desktop window of the Quiv to-do list
+The window of Quiv (朴屿): a small round orb that opens into the task
+list, pinned open or collapsing when it loses focus, with a tray icon
+and a global shortcut (Ctrl+Alt+Q). It answers quivctl like the
+headless agent of the quiv package, which starts it when a display is
+available.")
+endif()
 
 set(CPACK_COMPONENTS_ALL ${QUIV_DEBIAN_COMPONENTS})
 include(CPack)

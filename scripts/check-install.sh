@@ -9,7 +9,8 @@
 #      against the staged pkg-config file, and runs the programs;
 #   4. checks the manual page for warnings;
 #   5. builds the .deb packages with CPack, checks their fields and contents, and runs
-#      lintian on each, which must find no error;
+#      lintian on each, which must find no error (quiv without a toolkit, quiv-desktop
+#      with Qt and a CJK font);
 #   6. runs the staged quivctl end to end against the staged desktop agent in a throwaway
 #      HOME: add, then list, then the consumer's list through the library's client call.
 # With --dpkg (as root) it also installs the packages on this system, runs quivctl as the
@@ -68,12 +69,14 @@ for program in quiv-consumer quiv-consumer-static quiv-consumer-pkgconfig; do
 done
 
 echo "== manual page"
-for device in ps utf8; do
-  warnings=$(groff -ww -mdoc -T"$device" -z doc/quivctl.1 2>&1)
-  [ -z "$warnings" ] || fail "groff -T$device: $warnings"
+for page in quivctl quiv; do
+  for device in ps utf8; do
+    warnings=$(groff -ww -mdoc -T"$device" -z "doc/$page.1" 2>&1)
+    [ -z "$warnings" ] || fail "groff -T$device $page.1: $warnings"
+  done
+  warnings=$(man --warnings -l "$stage/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man $page: $warnings"
 done
-warnings=$(man --warnings -l "$stage/usr/share/man/man1/quivctl.1.gz" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "man: $warnings"
 echo "ok: no warnings"
 
 echo "== Debian packages"
@@ -81,6 +84,7 @@ rm -f "$build_dir"/*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)
 runtime=$(ls "$build_dir"/quiv_*.deb) library=$(ls "$build_dir"/libquivcore0_*.deb)
 development=$(ls "$build_dir"/libquivcore-dev_*.deb)
+desktop=$(ls "$build_dir"/quiv-desktop_*.deb)
 expect_paths() {  # expect_paths DEB PATH...: each path is in the package
   local listing package=$1; shift
   listing=$(dpkg-deb -c "$package" | awk '{print $6}' | sed 's|^\./|/|; s|/$||')
@@ -94,8 +98,16 @@ runtime_paths=(/usr/share/man/man1/quivctl.1.gz /usr/share/doc/quiv/copyright /u
   /usr/share/quiv/Quiv_QuivCore.bundle/zh-Hans.lproj/Localizable.strings
   /usr/share/bash-completion/completions/quivctl /usr/share/zsh/vendor-completions/_quivctl
   /usr/share/fish/vendor_completions.d/quivctl.fish
-  /usr/bin/quivctl /usr/libexec/quiv/quivctl /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
-  /usr/share/dbus-1/services/app.quiv.desktop.service)
+  /usr/bin/quivctl /usr/bin/quiv /usr/libexec/quiv/quivctl /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
+  /usr/share/dbus-1/services/app.quiv.desktop.service /usr/share/man/man1/quiv.1.gz)
+expect_paths "$desktop" /usr/libexec/quiv/Quiv.app/Contents/MacOS/QuivDesktop \
+  /usr/share/applications/app.quiv.desktop.desktop /usr/share/icons/hicolor/scalable/apps/app.quiv.desktop.svg
+desktop-file-validate "$stage/usr/share/applications/app.quiv.desktop.desktop" || fail "the application entry is not valid"
+# A server install pulls no toolkit: only quiv-desktop links Qt.
+dpkg-deb -f "$runtime" Depends | grep -qi 'qt' && fail "quiv depends on Qt: $(dpkg-deb -f "$runtime" Depends)"
+dpkg-deb -f "$desktop" Depends | grep -q 'libqt6widgets6' || fail "quiv-desktop does not depend on Qt Widgets"
+dpkg-deb -f "$desktop" Depends | grep -q 'fonts-wqy-zenhei' || fail "quiv-desktop depends on no CJK font"
+echo "ok: $(basename "$desktop"): $(dpkg-deb -f "$desktop" Depends)"
 expect_paths "$runtime" "${runtime_paths[@]}"
 expect_paths "$library" "$multiarch/libquivcore.so.0" /usr/share/doc/libquivcore0/copyright \
   /usr/share/doc/libquivcore0/changelog.gz
@@ -118,7 +130,7 @@ for package in "$runtime" "$library" "$development"; do
 done
 # lintian fails the check on any error (or when it cannot run); what else it reports is
 # shown, and cmake/Packaging.cmake explains each tag that is expected.
-if ! report=$(lintian --allow-root --fail-on error "$runtime" "$library" "$development" 2>&1); then
+if ! report=$(lintian --allow-root --fail-on error "$runtime" "$library" "$development" "$desktop" 2>&1); then
   fail "lintian: ${report:-exit status $?}"
 fi
 [ -z "$report" ] || printf '%s\n' "$report"
@@ -134,7 +146,7 @@ stop_agent() {
 }
 clean_up() {
   if [ -n "$home" ]; then stop_agent; rm -rf "$home"; home=; fi
-  if $packages_installed; then dpkg -P libquivcore-dev quiv libquivcore0 >/dev/null; packages_installed=false; fi
+  if $packages_installed; then dpkg -P quiv-desktop libquivcore-dev quiv libquivcore0 >/dev/null; packages_installed=false; fi
 }
 trap clean_up EXIT
 
@@ -156,7 +168,8 @@ echo "== end to end with the staged quivctl and agent"
 agent=$stage/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
 [ -x "$agent" ] || fail "the staged agent $agent is missing"
 home=$(mktemp -d)
-as_me() { env -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$home" "$@"; }
+# Without a display, as on a server: the headless face answers.
+as_me() { env -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" "$@"; }
 add_and_list as_me "$stage/usr/bin/quivctl" completions/quivctl.bash
 # The library's own client call, from the consumer built against the staged package, asks
 # the agent that quivctl started.
@@ -170,12 +183,12 @@ clean_up
 [ "${1:-}" = --dpkg ] || exit 0
 echo "== dpkg -i, quivctl as nobody, dpkg -r"
 [ "$(id -u)" -eq 0 ] || fail "--dpkg needs root"
-if dpkg-query -W -f='${db:Status-Status}' quiv libquivcore0 libquivcore-dev 2>/dev/null | grep -q installed; then
-  fail "quiv, libquivcore0 or libquivcore-dev is installed already; not touching it"
+if dpkg-query -W -f='${db:Status-Status}' quiv libquivcore0 libquivcore-dev quiv-desktop 2>/dev/null | grep -q installed; then
+  fail "quiv, libquivcore0, libquivcore-dev or quiv-desktop is installed already; not touching it"
 fi
 packages_installed=true
-dpkg -i "$runtime" "$library" "$development" >/dev/null
-installed=$(dpkg -L quiv libquivcore0 libquivcore-dev)
+dpkg -i "$runtime" "$library" "$development" "$desktop" >/dev/null
+installed=$(dpkg -L quiv libquivcore0 libquivcore-dev quiv-desktop)
 ldconfig -p | grep -qF libquivcore.so.0 || fail "the ldconfig trigger did not put libquivcore.so.0 in the cache"
 man -w quivctl | grep -qx /usr/share/man/man1/quivctl.1.gz || fail "man does not find quivctl(1)"
 bash -c 'source /usr/share/bash-completion/bash_completion; _completion_loader quivctl; complete -p quivctl' \
@@ -185,7 +198,7 @@ chown nobody:nogroup "$home"
 as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin "$@"; }
 add_and_list as_nobody quivctl /usr/share/bash-completion/completions/quivctl
 stop_agent
-dpkg -r libquivcore-dev quiv libquivcore0 >/dev/null
+dpkg -r quiv-desktop libquivcore-dev quiv libquivcore0 >/dev/null
 packages_installed=false
 while IFS= read -r path; do
   [ -f "$path" ] || [ -L "$path" ] && fail "$path is still there after dpkg -r"

@@ -7,7 +7,7 @@ seconds=${1:-30}
 scripts/install-deps.sh
 build_dir=build/fuzz
 scripts/build.sh "$build_dir" -DCMAKE_CXX_COMPILER=clang++-16 -DQUIV_SANITIZE=ON -DQUIV_BUILD_FUZZERS=ON \
-  -DQUIV_BUILD_TESTS=OFF -DQUIV_BUILD_BENCHMARKS=OFF
+  -DQUIV_BUILD_TESTS=OFF -DQUIV_BUILD_BENCHMARKS=OFF -DQUIV_BUILD_DESKTOP=OFF
 for source in fuzz/*_fuzz.cpp; do
   name=$(basename "$source" .cpp)
   corpus="$build_dir/corpus/$name"

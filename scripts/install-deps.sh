@@ -12,8 +12,10 @@ packages=(
   dbus-daemon
   groff man-db file bash-completion zsh fish jq
   lintian
-  taskwarrior hyperfine
+  taskwarrior hyperfine desktop-file-utils
   sqlite3 jq procps
+  qt6-base-dev libxcb1-dev libxcb-keysyms1-dev fonts-wqy-zenhei
+  xvfb xauth xclip xdotool
 )
 
 missing=()

@@ -114,6 +114,11 @@ TEST_F(TaskStoreTest, AddsCompletesAndUpdatesTasks) {
   expected.categoryRaw = "life";
   EXPECT_EQ(updated, expected);
   EXPECT_EQ(store().updateTask(id(1), {}), expected);
+
+  // Taking the due time away wins over a due time given with it.
+  updated = store().updateTask(id(1), {.dueAt = PointInTime(600), .removeDue = true});
+  expected.dueAt = std::nullopt;
+  EXPECT_EQ(updated, expected);
 }
 
 TEST_F(TaskStoreTest, UnknownIdsAnswerNothingAndChangeNothing) {
@@ -227,6 +232,12 @@ TEST_F(TaskStoreTest, JoinsTheNamesOfExistingCustomCategories) {
   EXPECT_EQ(tasks[1].customCategoryName, std::nullopt);
   EXPECT_EQ(tasks[2].customCategoryName, std::nullopt);
   EXPECT_EQ(store().updateTask(id(3), {.categoryRaw = "custom:" + id(40).uuidString()})->customCategoryName, "Garden");
+
+  // A rename shows in every task of the category; an unknown category is not created.
+  EXPECT_TRUE(store().renameCustomCategory(id(50), "Books"));
+  EXPECT_EQ(store().task(id(1))->customCategoryName, "Books");
+  EXPECT_FALSE(store().renameCustomCategory(id(99), "Nothing"));
+  EXPECT_EQ(store().customCategories().size(), 2U);
 }
 
 TEST_F(TaskStoreTest, AppliesACommandOnceAndAnswersItsRecordedResponseAgain) {

@@ -2,15 +2,11 @@
 
 #include <poll.h>
 #include <sys/inotify.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <optional>
 
 #include "agent/AgentTexts.hpp"
 #include "agent/HeapReuse.hpp"
@@ -48,8 +44,7 @@ class RequestsWatch {
 
   // Watches the directory again: after it was removed and made anew, the old watch is gone.
   void rewatch() const {
-    if (inotify_)
-      inotify_add_watch(inotify_.descriptor(), directory_.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR);
+    if (inotify_) inotify_add_watch(inotify_.descriptor(), directory_.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR);
   }
 
   // Reads what arrived; answers whether a request's name was among it (or events were lost).
@@ -75,73 +70,109 @@ class RequestsWatch {
   platform::File inotify_;
 };
 
-// The wait is never longer than the rescan interval, so it fits an int.
-int pollMilliseconds(Clock::duration wait) {
-  return static_cast<int>(std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+std::chrono::milliseconds milliseconds(Clock::duration duration) {
+  return std::chrono::ceil<std::chrono::milliseconds>(duration);
 }
 
 }  // namespace
 
-const sigset_t& stopSignals() {
-  static const sigset_t signals = [] {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, signal);
-    return set;
-  }();
-  return signals;
-}
+// The sources the loop watches while it runs, and the idle clock.
+class AgentLoop::Watches {
+ public:
+  Watches(AgentLoop& owner, app::EventLoop& loop, AgentBus& bus, std::optional<std::chrono::seconds> idleTimeout)
+      : owner_(owner), loop_(loop), bus_(bus), idleTimeout_(idleTimeout),
+        requests_(owner.queue_.requestsDirectory()) {
+    if (requests_.descriptor() >= 0)
+      requestsSource_ = loop_.watchReadable(requests_.descriptor(), [this] {
+        if (requests_.drain()) owner_.wake();
+      });
+    rescan_ = loop_.repeat(rescanInterval, [this] {
+      requests_.rewatch();
+      owner_.rescan();
+    });
+    bus_.process();  // what came during the bus calls of start-up; start() answers anyway
+    watchBus();
+    restartIdleClock();
+  }
 
-std::string AgentLoop::run(AgentBus& bus, std::chrono::seconds idleTimeout) {
-  platform::File signals(signalfd(-1, &stopSignals(), SFD_NONBLOCK | SFD_CLOEXEC));
-  RequestsWatch watch(queue_.requestsDirectory());
+  [[nodiscard]] app::EventLoop& loop() const { return loop_; }
+
+  void restartIdleClock() {
+    if (!idleTimeout_) return;
+    idle_ = loop_.once(*idleTimeout_, [this] { loop_.quit("idle"); });
+  }
+
+ private:
+  // The bus connection: readable always; writable and its own deadline when sd-bus asks.
+  // Checked again after every round of processing, which is what changes them.
+  void watchBus() {
+    const int descriptor = bus_.descriptor();
+    if (descriptor < 0) {
+      busReadable_.reset();
+      busWritable_.reset();
+      busDeadline_.reset();
+      return;
+    }
+    if (!busReadable_) busReadable_ = loop_.watchReadable(descriptor, [this] { processBus(); });
+    if (!(bus_.events() & POLLOUT)) busWritable_.reset();
+    else if (!busWritable_) busWritable_ = loop_.watchWritable(descriptor, [this] { processBus(); });
+    busDeadline_.reset();
+    if (auto wait = bus_.timeout()) busDeadline_ = loop_.once(milliseconds(*wait), [this] { processBus(); });
+  }
+
+  void processBus() {
+    bool signalled = bus_.process();
+    watchBus();
+    if (signalled) owner_.wake();
+  }
+
+  AgentLoop& owner_;
+  app::EventLoop& loop_;
+  AgentBus& bus_;
+  std::optional<std::chrono::seconds> idleTimeout_;
+  RequestsWatch requests_;
+  app::EventLoop::SourceHandle requestsSource_, rescan_, idle_;
+  app::EventLoop::SourceHandle busReadable_, busWritable_, busDeadline_;
+};
+
+AgentLoop::AgentLoop(const RequestQueue& queue, StoreKeeper& keeper, const InstanceLock& lock,
+                     std::filesystem::path lockFile, const AgentLog& log)
+    : queue_(queue), keeper_(keeper), lock_(lock), lockFile_(std::move(lockFile)), log_(log) {}
+
+AgentLoop::~AgentLoop() = default;
+
+void AgentLoop::start(app::EventLoop& loop, AgentBus& bus, std::optional<std::chrono::seconds> idleTimeout) {
   if (!bus.listen(platform::notificationSignal(CommandsChangedNotification)) && bus.claim() == AgentBus::Claim::owned)
     log_.write("cannot subscribe to the wake-up signal; watching the requests directory only");
-
-  auto lastRequest = Clock::now();
-  if (answerWaiting() > 0) lastRequest = Clock::now();
+  watches_ = std::make_unique<Watches>(*this, loop, bus, idleTimeout);
+  wake();
   keepHouse(Clock::now());  // after the first answers: a backup may take a moment
-  auto nextRescan = Clock::now() + rescanInterval;
-  bool memoryReleased = false;  // since the last request answered
+}
 
-  for (;;) {
-    auto now = Clock::now();
-    const auto idleUntil = lastRequest + idleTimeout;
-    if (now >= idleUntil) return "idle";
-    auto wakeAt = std::min(nextRescan, idleUntil);
-    if (auto busWait = bus.timeout()) wakeAt = std::min(wakeAt, now + *busWait);
+void AgentLoop::stop() { watches_.reset(); }
 
-    std::array<pollfd, 3> sources = {
-        {{signals.descriptor(), POLLIN, 0}, {watch.descriptor(), POLLIN, 0}, {bus.descriptor(), bus.events(), 0}}};
-    if (poll(sources.data(), sources.size(), pollMilliseconds(wakeAt - now)) < 0 && errno != EINTR)
-      return std::string("poll failed: ") + std::strerror(errno);
-    if (displaced()) return "displaced: the lock file or the task store was removed or replaced";
-    if (sources[0].revents & POLLIN) {
-      signalfd_siginfo received{};
-      ssize_t count = ::read(signals.descriptor(), &received, sizeof received);
-      return count == sizeof received ? std::string("signal ") + strsignal(static_cast<int>(received.ssi_signo))
-                                      : std::string("signal");
-    }
-    bool woken = (sources[1].revents & POLLIN) && watch.drain();
-    woken = bus.process() || woken;
-
-    now = Clock::now();
-    if (now >= nextRescan) {
-      woken = true;
-      nextRescan = now + rescanInterval;
-      watch.rewatch();
-      keepHouse(now);
-      if (!memoryReleased && now - lastRequest >= rescanInterval) {
-        HeapReuse::releaseFreedMemory();
-        memoryReleased = true;
-      }
-    }
-    if (woken && answerWaiting() > 0) {
-      lastRequest = Clock::now();
-      memoryReleased = false;
-    }
-    if (displaced()) return "displaced: the lock file or the task store was removed or replaced";
+void AgentLoop::wake() {
+  const bool answered = answerWaiting() > 0;
+  if (answered) {
+    lastRequest_ = Clock::now();
+    memoryReleased_ = false;
+    if (watches_) watches_->restartIdleClock();
   }
+  if (displaced()) {
+    if (watches_) watches_->loop().quit(displacedReason);
+    return;
+  }
+  if (answered && answered_) answered_();
+}
+
+void AgentLoop::rescan() {
+  const auto now = Clock::now();
+  keepHouse(now);
+  if (!memoryReleased_ && now - lastRequest_ >= rescanInterval) {
+    HeapReuse::releaseFreedMemory();
+    memoryReleased_ = true;
+  }
+  wake();
 }
 
 bool AgentLoop::displaced() const { return !lock_.isAtPath(lockFile_) || keeper_.replaced(); }

@@ -7,33 +7,27 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
-#include "agent/AgentBus.hpp"
 #include "agent/AgentFiles.hpp"
 #include "agent/AgentLog.hpp"
-#include "agent/AgentLoop.hpp"
 #include "agent/AgentOptions.hpp"
 #include "agent/AgentTexts.hpp"
-#include "agent/HeapReuse.hpp"
+#include "agent/AgentRuntime.hpp"
 #include "agent/Archive.hpp"
-#include "agent/DiskReserve.hpp"
 #include "agent/InstanceLock.hpp"
-#include "agent/RequestQueue.hpp"
 #include "agent/StoreBackups.hpp"
-#include "agent/StoreKeeper.hpp"
 #include "agent/TaskStore.hpp"
+#include "app/FaceChoice.hpp"
+#include "app/PollEventLoop.hpp"
 #include "core/CLIError.hpp"
 #include "platform/File.hpp"
 #include "platform/FileLock.hpp"
 #include "quiv/BuildSettings.hpp"
-#include "quiv/DesktopApplication.hpp"
 #include "quiv/QuivPaths.hpp"
 #include "quiv/QuivStrings.hpp"
 
@@ -61,64 +55,36 @@ void dropInheritedDescriptors() {
   dup2(null.descriptor(), STDIN_FILENO);
 }
 
-// A dying agent keeps its lock until the kernel has wholly ended it, a moment after a
-// SIGKILL; an agent started in that moment waits for it.
-constexpr auto lockPatience = std::chrono::milliseconds(1000);
-// An agent that has lost its store to a new data directory leaves at its next wake, at
-// the latest a rescan interval later; the new agent waits that long for the bus name.
-constexpr auto busNamePatience = AgentLoop::rescanInterval + std::chrono::seconds(2);
-constexpr auto busNameRetryInterval = std::chrono::milliseconds(100);
-
-// Claims the bus name, waiting while another process owns it; false when it still does.
-bool claimBusName(std::optional<AgentBus>& bus) {
-  const auto giveUpAt = std::chrono::steady_clock::now() + busNamePatience;
-  for (;;) {
-    bus.emplace(DesktopBundleIdentifier);
-    if (bus->claim() != AgentBus::Claim::taken) return true;
-    if (std::chrono::steady_clock::now() >= giveUpAt) return false;
-    bus.reset();
-    std::this_thread::sleep_for(busNameRetryInterval);
-  }
+// The headless face's life once its directories are there.
+int runHeadless(const AgentOptions& options, const AgentLog& log) {
+  app::PollEventLoop loop;
+  auto agent = AgentRuntime::start(loop, log, {.idleTimeout = options.idleTimeout});
+  if (!agent) return 0;
+  agent->leave(loop.run());
+  return 0;
 }
 
-// The agent's life once its directories are there.
-int runUntilIdle(const AgentOptions& options, const AgentLog& log) {
-  const auto lockFile = AgentFiles::lockFile();
-  auto lock = InstanceLock::acquire(lockFile, lockPatience);
-  if (!lock) return 0;
-  std::optional<AgentBus> bus;
-  if (!claimBusName(bus)) {
-    log.write("the bus name " + DesktopBundleIdentifier + " belongs to another process; leaving");
-    return 0;
-  }
-  HeapReuse::keepFreedMemory();
-  StoreKeeper keeper(AgentFiles::storeFile(), DiskReserve(AgentFiles::reserveFile(), DiskReserve::defaultBytes), log);
-  const RequestQueue queue(QuivPaths::requestsDirectory(), QuivPaths::responsesDirectory());
-  AgentLoop loop(queue, keeper, *lock, lockFile, log);
-  log.write(std::string("started, version ") + std::string(build::version) +
-            (bus->claim() == AgentBus::Claim::owned ? ", on the session bus" : ", without a session bus"));
-  auto reason = loop.run(*bus, options.idleTimeout);
-  // Leaving without losing a request: once the agent no longer listens, owns the name or
-  // holds the lock, quivctl's launch starts a new agent for anything it sends; what came
-  // before that is answered here. Both may answer the same request, which the store's
-  // record of applied commands makes harmless. A displaced agent answers nothing more.
-  bus->close();
-  lock->release();
-  if (!loop.displaced()) loop.answerWaiting();
-  log.write("stopped: " + reason);
-  return 0;
+// The desktop face is another program (it links the toolkit, which a server install does
+// not have); this process becomes it, keeping its ID for whoever started it.
+void openDesktopFace(const AgentLog& log) {
+  const auto program = app::desktopProgram();
+  std::string name = program.string();
+  char* argv[] = {name.data(), nullptr};
+  execv(program.c_str(), argv);
+  log.write("cannot start " + program.string() + ": " + std::strerror(errno) + "; running headless");
 }
 
 // Running, the agent has no terminal: what it has to say goes to its log (and to standard
 // error only when that is a terminal, someone having started it by hand).
 int run(const AgentOptions& options) {
   // Blocked before anything else, so that a stop signal during start-up waits for the loop.
-  sigprocmask(SIG_BLOCK, &stopSignals(), nullptr);
+  sigprocmask(SIG_BLOCK, &AgentRuntime::handledSignals(), nullptr);
   dropInheritedDescriptors();
   const AgentLog log(AgentFiles::logFile());
+  if (app::chooseFace(options.headless, app::desktopProgram()) == app::Face::desktop) openDesktopFace(log);
   try {
     QuivPaths::prepareDirectories();
-    return runUntilIdle(options, log);
+    return runHeadless(options, log);
   } catch (const std::exception& error) {
     log.write("stopped: " + describe(error));
     if (isatty(STDERR_FILENO)) print(stderr, "Quiv: " + describe(error) + "\n");
@@ -209,12 +175,15 @@ int agentMain(const std::vector<std::string>& arguments) {
         return 0;
       }
       case AgentOptions::Mode::importArchive:
+        // Holding the lock, an import is no agent to hand over: a desktop face waits for it.
+        signal(SIGUSR1, SIG_IGN);
         QuivPaths::prepareDirectories();
         importFile(options.file);
         return 0;
       case AgentOptions::Mode::stop:
         return stopAgent();
       case AgentOptions::Mode::restore:
+        signal(SIGUSR1, SIG_IGN);  // as for an import
         QuivPaths::prepareDirectories();
         restoreBackup(options.file);
         return 0;

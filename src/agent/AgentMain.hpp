@@ -1,7 +1,8 @@
-// AgentMain: the desktop agent's program, the headless stand-in on Linux for the desktop
-// application Quiv.app. quivctl starts it (Quiv.app/Contents/MacOS/Quiv beside quivctl)
-// or the session bus does (by the name DesktopBundleIdentifier); it answers the command
-// files from its own task store until it has been idle for ten minutes.
+// AgentMain: the program Quiv, the desktop application on Linux. quivctl starts it
+// (Quiv.app/Contents/MacOS/Quiv beside quivctl) or the session bus does (by the name
+// DesktopBundleIdentifier). With a display it becomes the desktop face (the program
+// QuivDesktop beside it, when installed); otherwise, or with --headless, it answers the
+// command files from its own task store until it has been idle for ten minutes.
 //
 //   return quiv::agent::agentMain({"export", "tasks.json"});   // arguments without the program path
 //

@@ -22,6 +22,24 @@ std::chrono::seconds idleSeconds(const std::string& text) {
   return std::chrono::seconds(seconds);
 }
 
+// Running headless: --headless and --idle-timeout SECONDS, each at most once.
+AgentOptions runOptions(const std::vector<std::string>& arguments) {
+  AgentOptions options;
+  options.headless = true;
+  bool timeoutGiven = false;
+  bool headlessGiven = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--headless" && !headlessGiven) {
+      headlessGiven = true;
+      continue;
+    }
+    if (arguments[i] != "--idle-timeout" || timeoutGiven || i + 1 == arguments.size()) refuse();
+    options.idleTimeout = idleSeconds(arguments[++i]);
+    timeoutGiven = true;
+  }
+  return options;
+}
+
 }  // namespace
 
 AgentOptions parseOptions(const std::vector<std::string>& arguments) {
@@ -36,10 +54,7 @@ AgentOptions parseOptions(const std::vector<std::string>& arguments) {
     options.mode = AgentOptions::Mode::version;
     return options;
   }
-  if (first == "--idle-timeout" && arguments.size() == 2) {
-    options.idleTimeout = idleSeconds(arguments[1]);
-    return options;
-  }
+  if (first == "--headless" || first == "--idle-timeout") return runOptions(arguments);
   if (first == "stop" && arguments.size() == 1) {
     options.mode = AgentOptions::Mode::stop;
     return options;

@@ -1,7 +1,10 @@
 // AgentOptions: the desktop agent's command line.
 //
-//   Quiv                          answer commands until idle (started by quivctl or the bus)
-//   Quiv --idle-timeout 30        the same, leaving after 30 idle seconds instead of 600
+//   Quiv                          the desktop face when a display answers, else headless
+//                                 (started by quivctl or the bus)
+//   Quiv --headless               answer commands until idle, without a window
+//   Quiv --idle-timeout 30        headless, leaving after 30 idle seconds instead of 600
+//                                 (both options may come together, in either order)
 //   Quiv export FILE              the whole task store as an export archive
 //   Quiv import FILE              an export archive into an empty store
 //   Quiv stop                     stops the running agent (the process that holds its lock)
@@ -28,6 +31,7 @@ struct AgentOptions {
   Mode mode = Mode::run;
   std::filesystem::path file;  // for export and import, and restore when given
   std::chrono::seconds idleTimeout = defaultIdleTimeout;
+  bool headless = false;  // asked for with --headless, or implied by --idle-timeout
 };
 
 // The options of the arguments after the program path. "--help" anywhere asks for help.

@@ -59,8 +59,10 @@ constexpr std::string_view completeOpenTask =
     "UPDATE tasks SET completed_at = ?2 WHERE id = ?1 AND completed_at IS NULL";
 constexpr std::string_view updateGivenFields =
     "UPDATE tasks SET title = coalesce(?2, title), note = coalesce(?3, note), "
-    "category_raw = coalesce(?4, category_raw), due_at = coalesce(?5, due_at) WHERE id = ?1";
+    "category_raw = coalesce(?4, category_raw), due_at = CASE WHEN ?6 THEN NULL ELSE coalesce(?5, due_at) END "
+    "WHERE id = ?1";
 constexpr std::string_view insertCategory = "INSERT INTO custom_categories (id, name, created_at) VALUES (?1, ?2, ?3)";
+constexpr std::string_view renameCategory = "UPDATE custom_categories SET name = ?2 WHERE id = ?1";
 constexpr std::string_view selectCategories =
     "SELECT id, name, created_at FROM custom_categories ORDER BY created_at, id";
 constexpr std::string_view selectEmpty =
@@ -370,7 +372,8 @@ std::optional<StoredTask> TaskStore::completeTask(const UUID& id, PointInTime no
 }
 
 std::optional<StoredTask> TaskStore::updateTask(const UUID& id, const TaskChanges& changes) {
-  Query(*this, updateGivenFields, "update a task", id, changes.title, changes.note, changes.categoryRaw, changes.dueAt)
+  Query(*this, updateGivenFields, "update a task", id, changes.title, changes.note, changes.categoryRaw, changes.dueAt,
+        changes.removeDue)
       .run();
   return task(id);
 }
@@ -398,6 +401,11 @@ std::vector<StoredTask> TaskStore::allTasks() { return queryTasks(selectAll, "re
 
 void TaskStore::addCustomCategory(const UUID& id, const std::string& name, PointInTime createdAt) {
   Query(*this, insertCategory, "add a category", id, name, createdAt).run();
+}
+
+bool TaskStore::renameCustomCategory(const UUID& id, const std::string& name) {
+  Query(*this, renameCategory, "rename a category", id, name).run();
+  return sqlite3_changes(db_.get()) > 0;
 }
 
 std::vector<StoredCustomCategory> TaskStore::customCategories() {

@@ -90,12 +90,14 @@ struct StoredCustomCategory {
   friend bool operator==(const StoredCustomCategory&, const StoredCustomCategory&) = default;
 };
 
-// The fields an update sets; an absent field keeps its value.
+// The fields an update sets; an absent field keeps its value. removeDue takes the due
+// time away (the window's editor can; the command protocol cannot).
 struct TaskChanges {
   std::optional<std::string> title = std::nullopt;
   std::optional<std::string> note = std::nullopt;
   std::optional<std::string> categoryRaw = std::nullopt;
   std::optional<PointInTime> dueAt = std::nullopt;
+  bool removeDue = false;
 };
 
 // A consistent copy of the database file `source`, opened read-only, into a new owner-only
@@ -135,6 +137,8 @@ class TaskStore {
   std::vector<StoredTask> allTasks();
 
   void addCustomCategory(const UUID& id, const std::string& name, PointInTime createdAt);
+  // Gives a user-defined category a new name (checked by the caller); false for an unknown id.
+  bool renameCustomCategory(const UUID& id, const std::string& name);
   // Oldest first.
   std::vector<StoredCustomCategory> customCategories();
 
