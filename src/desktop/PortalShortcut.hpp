@@ -28,7 +28,7 @@ class PortalShortcut : public QObject {
   static constexpr const char* path = "/org/freedesktop/portal/desktop";
   static constexpr const char* interface = "org.freedesktop.portal.GlobalShortcuts";
   static constexpr const char* shortcutID = "toggle";
-  // In the notation of the freedesktop shortcuts specification.
+  // In the trigger notation of the freedesktop GlobalShortcuts portal.
   static constexpr const char* preferredTrigger = "CTRL+ALT+q";
 
   // One shortcut as BindShortcuts takes it: (sa{sv}).
