@@ -11,6 +11,7 @@
 
 #include "agent/AgentError.hpp"
 #include "agent/AgentFiles.hpp"
+#include "agent/AgentFocus.hpp"
 #include "agent/AgentLog.hpp"
 #include "agent/AgentOptions.hpp"
 #include "agent/AgentRuntime.hpp"
@@ -19,6 +20,7 @@
 #include "agent/TaskStore.hpp"
 #include "app/FaceChoice.hpp"
 #include "app/PollEventLoop.hpp"
+#include "focus/FocusCommand.hpp"
 #include "quiv/BuildSettings.hpp"
 #include "quiv/QuivPaths.hpp"
 #include "quiv/QuivStrings.hpp"
@@ -54,6 +56,7 @@ int runHeadless(const AgentOptions& options, const AgentLog& log) {
   app::PollEventLoop loop;
   auto agent = AgentRuntime::start(loop, log, {.idleTimeout = options.idleTimeout});
   if (!agent) return 0;
+  AgentFocus focus(loop, *agent, log);
   agent->leave(loop.run());
   return 0;
 }
@@ -119,6 +122,8 @@ int agentMain(const std::vector<std::string>& arguments) {
         exportArchive(store, options.file, PointInTime::now());
         return 0;
       }
+      case AgentOptions::Mode::focus:
+        return focus::focusCommand(options.focusArguments);
       case AgentOptions::Mode::importArchive:
         // Holding the lock, an import is no agent to hand over: a desktop face waits for it.
         signal(SIGUSR1, SIG_IGN);

@@ -58,6 +58,7 @@ class AgentRuntime {
 
   [[nodiscard]] TaskStore& store() { return store_; }
   [[nodiscard]] AgentLoop& commands() { return commands_; }
+  [[nodiscard]] AgentBus& bus() { return *bus_; }
 
   // Leaves without losing a request and logs `reason`. Once the agent no longer listens,
   // owns the name or holds the lock, quivctl's launch starts a new agent for anything it
