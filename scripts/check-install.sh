@@ -79,7 +79,7 @@ runtime_paths=("$multiarch/libquivcore.so.0" /usr/share/man/man1/quivctl.1.gz
   /usr/share/fish/vendor_completions.d/quivctl.fish)
 if has_agent; then
   runtime_paths+=(/usr/bin/quivctl /usr/libexec/quiv/quivctl /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
-    /usr/share/dbus-1/services/app.quiv.desktop.service)
+    /usr/share/dbus-1/services/app.quiv.desktop.service /usr/share/dbus-1/interfaces/app.quiv.desktop.Focus.xml)
 fi
 expect_paths "$runtime" "${runtime_paths[@]}"
 expect_paths "$development" /usr/include/quiv/TodoTextRules.hpp /usr/include/quiv/BuildSettings.hpp \

@@ -11,6 +11,8 @@
 
 #include "core/StringsTable.hpp"
 #include "desktop/DesktopTexts.hpp"
+#include "desktop/FocusPanelTexts.hpp"
+#include "focus/FocusTexts.hpp"
 
 namespace quiv {
 namespace {
@@ -20,6 +22,8 @@ const std::vector<std::string_view>& everyKey() {
   static const std::vector<std::string_view> keys = [] {
     std::vector<std::string_view> all(texts::allKeys.begin(), texts::allKeys.end());
     all.insert(all.end(), desktop::texts::allKeys.begin(), desktop::texts::allKeys.end());
+    all.insert(all.end(), desktop::texts::focusPanelKeys.begin(), desktop::texts::focusPanelKeys.end());
+    all.insert(all.end(), focus::texts::allKeys.begin(), focus::texts::allKeys.end());
     return all;
   }();
   return keys;
