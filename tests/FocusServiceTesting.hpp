@@ -103,13 +103,15 @@ class FocusBench {
   [[nodiscard]] std::filesystem::path preferencesFile() const { return directory_.path() / "FocusPreferences.json"; }
   [[nodiscard]] const std::filesystem::path& directory() const { return directory_.path(); }
 
-  // A service on this bench's loop, clock, records and files (the calendar in UTC unless given).
-  std::unique_ptr<focus::FocusService> service(std::optional<Calendar> calendar = Calendar::utc()) {
+  // A service on this bench's loop, clock, records and files (the calendar in UTC unless
+  // given), telling `told` (by default the bench's recording one).
+  std::unique_ptr<focus::FocusService> service(std::optional<Calendar> calendar = Calendar::utc(),
+                                               focus::FocusAnnouncer* told = nullptr) {
     return std::make_unique<focus::FocusService>(
         loop, records_,
         focus::FocusService::Settings{.stateFile = stateFile(), .preferencesFile = preferencesFile(),
                                       .clock = [this] { return wallClock; }, .calendar = calendar,
-                                      .announcer = &announcer, .log = [this](const std::string& line) { log.push_back(line); }});
+                                      .announcer = told ? told : &announcer, .log = [this](const std::string& line) { log.push_back(line); }});
   }
 
   // `seconds` of running time: the loop's timers fire and the wall clock moves with them.
