@@ -56,8 +56,14 @@ int runHeadless(const AgentOptions& options, const AgentLog& log) {
   app::PollEventLoop loop;
   auto agent = AgentRuntime::start(loop, log, {.idleTimeout = options.idleTimeout});
   if (!agent) return 0;
-  AgentFocus focus(loop, *agent, log);
-  agent->leave(loop.run());
+  std::string reason;
+  {
+    // Gone (its last save made) before the lock is let go: a desktop face taking over
+    // reads the focus timer after that.
+    AgentFocus focus(loop, *agent, log);
+    reason = loop.run();
+  }
+  agent->leave(reason);
   return 0;
 }
 
