@@ -32,7 +32,9 @@ class ManualLoop final : public app::EventLoop {
  public:
   SourceHandle watchReadable(int, Callback) override { return std::make_unique<Source>(); }
   SourceHandle watchWritable(int, Callback) override { return std::make_unique<Source>(); }
-  SourceHandle repeat(std::chrono::milliseconds interval, Callback tick) override { return add(interval, interval, std::move(tick)); }
+  SourceHandle repeat(std::chrono::milliseconds interval, Callback tick) override {
+    return add(interval, interval, std::move(tick));
+  }
   SourceHandle once(std::chrono::milliseconds delay, Callback fire) override { return add(delay, {}, std::move(fire)); }
   void quit(std::string reason) override { quitReason = std::move(reason); }
 
@@ -111,13 +113,15 @@ class FocusBench {
         loop, records_,
         focus::FocusService::Settings{.stateFile = stateFile(), .preferencesFile = preferencesFile(),
                                       .clock = [this] { return wallClock; }, .calendar = calendar,
-                                      .announcer = told ? told : &announcer, .log = [this](const std::string& line) { log.push_back(line); }});
+                                      .announcer = told ? told : &announcer,
+                                      .log = [this](const std::string& line) { log.push_back(line); }});
   }
 
   // `seconds` of running time: the loop's timers fire and the wall clock moves with them.
   void run(double seconds) {
-    loop.advance(std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000)),
-                 [this](std::chrono::milliseconds step) { wallClock = wallClock + static_cast<double>(step.count()) / 1000; });
+    loop.advance(std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000)), [this](auto step) {
+      wallClock = wallClock + static_cast<double>(step.count()) / 1000;
+    });
   }
 
   // What the state file reads back as.

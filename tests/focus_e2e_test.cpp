@@ -40,10 +40,12 @@ class FocusEndToEndTest : public ::testing::Test {
   std::vector<std::string> recordIDs() {
     std::vector<std::string> ids;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2((sandbox.support() / "Tasks.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    const auto file = sandbox.support() / "Tasks.sqlite";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
       sqlite3_stmt* select = nullptr;
       if (sqlite3_prepare_v2(db, "SELECT id FROM focus_completions", -1, &select, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(select) == SQLITE_ROW) ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+        while (sqlite3_step(select) == SQLITE_ROW)
+          ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
       }
       sqlite3_finalize(select);
     }
@@ -56,7 +58,8 @@ class FocusEndToEndTest : public ::testing::Test {
     sandbox.makeDirectories();
     const double now = PointInTime::now().secondsSince1970();
     nlohmann::ordered_json state = {
-        {"preferences", {{"focusMinutes", 1}, {"shortBreakMinutes", 5}, {"longBreakMinutes", 15}, {"longBreakInterval", 4}}},
+        {"preferences",
+         {{"focusMinutes", 1}, {"shortBreakMinutes", 5}, {"longBreakMinutes", 15}, {"longBreakInterval", 4}}},
         {"phase", "focus"}, {"status", "running"}, {"totalSeconds", 60}, {"completedCycles", 0},
         {"deadline", now + 1}, {"startedAt", now - 59}, {"sessionID", sessionID},
         {"remainingDuration", 1.0}, {"lastObservedAt", now}};
@@ -175,7 +178,7 @@ TEST_F(FocusEndToEndTest, TheInstalledDescriptionMatchesTheLiveInterfaceAndChang
 
   // SkipTo and Changed, straight on the bus.
   SignalListener listener(bus.address(), interfaceName);
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{};
   EXPECT_LT(sd_bus_call_method(client, "app.quiv.desktop", objectPath.c_str(), interfaceName.c_str(), "SkipTo", &error,
                                nullptr, "s", "Focus"),
             0);

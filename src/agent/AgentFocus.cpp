@@ -6,7 +6,8 @@ AgentFocus::AgentFocus(app::EventLoop& loop, AgentRuntime& agent, const AgentLog
     : agent_(agent),
       records_(agent.store().database()),
       notifications_(agent.bus().connection()),
-      service_(loop, records_, {.announcer = &notifications_, .log = [&log](const std::string& line) { log.write(line); }}),
+      service_(loop, records_,
+               {.announcer = &notifications_, .log = [&log](const std::string& line) { log.write(line); }}),
       wake_(loop, [this] { service_.observe(); }),
       control_(agent.bus().connection(), service_,
                [&agent](const UUID& id) { return agent.store().task(id).has_value(); }) {

@@ -28,8 +28,9 @@ QString clockTime(PointInTime time) {
 // "25:00"; an hour or more as "1:30:00".
 QString countdown(std::int64_t seconds) {
   const auto hours = seconds / 3600, minutes = seconds / 60 % 60, rest = seconds % 60;
-  if (hours > 0) return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QChar('0')).arg(rest, 2, 10, QChar('0'));
-  return QStringLiteral("%1:%2").arg(minutes, 2, 10, QChar('0')).arg(rest, 2, 10, QChar('0'));
+  auto twoDigits = [](std::int64_t value) { return QStringLiteral("%1").arg(value, 2, 10, QChar('0')); };
+  if (hours > 0) return QStringLiteral("%1:%2:%3").arg(hours).arg(twoDigits(minutes), twoDigits(rest));
+  return QStringLiteral("%1:%2").arg(twoDigits(minutes), twoDigits(rest));
 }
 
 QLabel* sized(QLabel* label, int points, bool bold) {

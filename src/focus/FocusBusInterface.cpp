@@ -93,7 +93,8 @@ FocusBusInterface::FocusBusInterface(sd_bus* connection, FocusService& service,
                                      std::function<bool(const UUID&)> knowsTask)
     : bus_(connection ? sd_bus_ref(connection) : nullptr), service_(service), knowsTask_(std::move(knowsTask)) {
   if (!bus_) return;
-  if (sd_bus_add_object_vtable(bus_, &object_, focusObjectPath().c_str(), focusInterfaceName().c_str(), vtable(), this) < 0)
+  const auto& path = focusObjectPath();
+  if (sd_bus_add_object_vtable(bus_, &object_, path.c_str(), focusInterfaceName().c_str(), vtable(), this) < 0)
     object_ = nullptr;
   service_.onChange([this] { emitChanged(); });
 }

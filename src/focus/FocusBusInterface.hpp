@@ -18,13 +18,13 @@
 //                                    [&](const UUID& id) { return agent->store().task(id).has_value(); });
 #pragma once
 
+#include <systemd/sd-bus.h>
+
 #include <functional>
 #include <string>
 
 #include "focus/FocusReport.hpp"
 #include "focus/FocusService.hpp"
-
-#include <systemd/sd-bus.h>
 
 namespace quiv::focus {
 

@@ -70,7 +70,7 @@ class Connection {
 // The bus's answer: the reply, or the error it gave.
 struct Answer {
   sd_bus_message* reply = nullptr;
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{};  // SD_BUS_ERROR_NULL, which is a C compound literal
   ~Answer() {
     sd_bus_message_unref(reply);
     sd_bus_error_free(&error);
@@ -156,7 +156,8 @@ int focusCommand(const std::vector<std::string>& arguments) {
     return fail(QuivStrings::format(texts::noAnswer, {std::string(why)}));
   }
   FocusReport report;
-  if (readReport(answer->reply, report) < 0) return fail(QuivStrings::format(texts::noAnswer, {std::string("a reply that does not read")}));
+  if (readReport(answer->reply, report) < 0)
+    return fail(QuivStrings::format(texts::noAnswer, {std::string("a reply that does not read")}));
   std::fputs((report.encodedJSON() + "\n").c_str(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

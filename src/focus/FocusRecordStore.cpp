@@ -60,7 +60,9 @@ class FocusRecordStore::Query {
     if (!id) return check(sqlite3_bind_null(statement_, index));
     return bind(index, *id);
   }
-  Query& bind(int index, PointInTime time) { return check(sqlite3_bind_double(statement_, index, time.secondsSince1970())); }
+  Query& bind(int index, PointInTime time) {
+    return check(sqlite3_bind_double(statement_, index, time.secondsSince1970()));
+  }
   Query& bind(int index, std::int64_t value) { return check(sqlite3_bind_int64(statement_, index, value)); }
 
   bool next() {

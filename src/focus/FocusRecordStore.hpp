@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "quiv/Error.hpp"
@@ -32,7 +33,8 @@ namespace quiv::focus {
 // A failure of the database: what the store was doing and SQLite's message.
 class FocusStoreError : public QuivError {
  public:
-  FocusStoreError(std::string operation, std::string message) : operation_(std::move(operation)), message_(std::move(message)) {}
+  FocusStoreError(std::string operation, std::string message)
+      : operation_(std::move(operation)), message_(std::move(message)) {}
   // "cannot keep a focus record: database or disk is full"
   [[nodiscard]] std::string errorDescription() const override { return "cannot " + operation_ + ": " + message_; }
   [[nodiscard]] const char* what() const noexcept override { return "FocusStoreError"; }

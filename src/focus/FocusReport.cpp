@@ -18,7 +18,8 @@ FocusReport FocusReport::of(FocusService& service) {
   add("completedCycles", engine.completedCycles());
   if (engine.taskID()) add("taskID", engine.taskID()->uuidString());
   if (auto session = service.sessionTaskID()) add("sessionTaskID", session->uuidString());
-  if (engine.status() == FocusStatus::running && engine.deadline()) add("deadline", engine.deadline()->secondsSince1970());
+  if (engine.status() == FocusStatus::running && engine.deadline())
+    add("deadline", engine.deadline()->secondsSince1970());
   auto today = service.today();
   add("todayFocusSeconds", today.seconds());
   add("todayFocusMinutes", today.minutes());

@@ -10,11 +10,11 @@
 // while it runs, and a phase that ended during sleep ends on the first tick after it.
 #pragma once
 
+#include <systemd/sd-bus.h>
+
 #include <functional>
 
 #include "app/EventLoop.hpp"
-
-#include <systemd/sd-bus.h>
 
 namespace quiv::focus {
 
