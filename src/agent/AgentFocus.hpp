@@ -5,9 +5,12 @@
 // be noticed and announced on time); a paused or idle timer does not, being on disk.
 //
 //   auto agent = agent::AgentRuntime::start(loop, log, options);
-//   agent::AgentFocus focus(loop, *agent, log);
-//   focus.service().start();
-//   agent->leave(loop.run());     // before `focus` goes
+//   std::string reason;
+//   {
+//     agent::AgentFocus focus(loop, *agent, log);   // after the runtime, before the loop
+//     reason = loop.run();
+//   }                                               // its last save made
+//   agent->leave(reason);
 #pragma once
 
 #include "agent/AgentLog.hpp"
