@@ -99,7 +99,8 @@ class RecordingAnnouncer : public focus::FocusAnnouncer {
 
 class FocusBench {
  public:
-  FocusBench() : tasks_(directory_.path() / "Tasks.sqlite"), records_(tasks_.database()) {}
+  FocusBench()
+      : tasks_(directory_.path() / "Tasks.sqlite"), records_([this] { return storeOpen ? tasks_.database() : nullptr; }) {}
 
   [[nodiscard]] std::filesystem::path stateFile() const { return directory_.path() / "Focus.json"; }
   [[nodiscard]] std::filesystem::path preferencesFile() const { return directory_.path() / "FocusPreferences.json"; }
@@ -131,6 +132,7 @@ class FocusBench {
   [[nodiscard]] agent::TaskStore& tasks() { return tasks_; }
 
   PointInTime wallClock = T;
+  bool storeOpen = true;  // false: the records' connection is gone (a store that cannot be used)
   ManualLoop loop;
   RecordingAnnouncer announcer;
   std::vector<std::string> log;

@@ -203,7 +203,7 @@ TEST(FocusServiceTest, PreferencesAreKeptAndApplyFromTheNextPhase) {
   EXPECT_EQ(service->engine().preferences(), FocusPreferences(180, 1, 15, 4)) << "clamped to the bounds";
 }
 
-TEST(FocusServiceTest, AStateThatCannotBeSavedStaysBeforeAnUnkeptRecord) {
+TEST(FocusServiceTest, WhileTheStoreCannotBeUsedThePhasesEndIsNotSavedAndItsRecordWaits) {
   FocusBench bench;
   auto service = bench.service();
   service->start();
@@ -211,10 +211,37 @@ TEST(FocusServiceTest, AStateThatCannotBeSavedStaysBeforeAnUnkeptRecord) {
   service->pause();  // with the resume, a save at this instant
   service->resume();
   const auto runningBefore = readFile(bench.stateFile());
-  ASSERT_EQ(sqlite3_exec(bench.tasks().database(), "DROP TABLE focus_completions", nullptr, nullptr, nullptr), 0);
+  bench.storeOpen = false;
   bench.run(1);
+  EXPECT_EQ(service->engine().phase(), FocusPhase::shortBreak);
   EXPECT_EQ(readFile(bench.stateFile()), runningBefore) << "the phase's end is not saved without its record";
-  EXPECT_FALSE(bench.log.empty());
+  ASSERT_FALSE(bench.log.empty());
+  EXPECT_NE(bench.log.back().find("the task store is not open"), std::string::npos) << bench.log.back();
+  bench.run(60);
+  EXPECT_EQ(readFile(bench.stateFile()), runningBefore);
+
+  bench.storeOpen = true;  // open again: kept at the next try, and the end saved
+  bench.run(focus::FocusService::retryInterval.count());
+  ASSERT_EQ(bench.records().all().size(), 1U);
+  EXPECT_EQ(bench.records().all()[0].endedAt(), T + 1500);
+  EXPECT_EQ(bench.savedEngine(), service->engine());
+  EXPECT_EQ(bench.loop.timerCount(), 0U) << "no timer left once nothing waits";
+}
+
+// A store put back from a backup made before the focus timer kept anything has no table.
+TEST(FocusServiceTest, AStoreWithoutTheTableGetsItAtTheNextRecord) {
+  FocusBench bench;
+  auto service = bench.service();
+  service->start();
+  bench.run(1500);
+  ASSERT_EQ(bench.records().all().size(), 1U);
+  ASSERT_EQ(sqlite3_exec(bench.tasks().database(), "DROP TABLE focus_completions", nullptr, nullptr, nullptr), 0);
+  service->selectPhase(FocusPhase::focus);
+  service->start();
+  bench.run(1500);
+  auto records = bench.records().all();
+  ASSERT_EQ(records.size(), 1U);
+  EXPECT_EQ(records[0].endedAt(), T + 3000);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@ namespace quiv::agent {
 
 AgentFocus::AgentFocus(app::EventLoop& loop, AgentRuntime& agent, const AgentLog& log)
     : agent_(agent),
-      records_(agent.store().database()),
+      records_([&agent] { return agent.store().database(); }),
       notifications_(agent.bus().connection()),
       service_(loop, records_,
                {.announcer = &notifications_, .log = [&log](const std::string& line) { log.write(line); }}),

@@ -60,7 +60,7 @@ class ImportTransaction {
 
 std::vector<QuivExportArchive::Focus> focusEntries(TaskStore& store) {
   std::vector<QuivExportArchive::Focus> entries;
-  for (const auto& record : focus::FocusRecordStore(store.database()).all()) {
+  for (const auto& record : focus::FocusRecordStore([&store] { return store.database(); }).all()) {
     std::optional<std::string> title;
     if (record.taskID())
       if (auto task = store.task(*record.taskID())) title = task->title;
@@ -86,7 +86,7 @@ void exportArchive(TaskStore& store, const std::filesystem::path& file, PointInT
 
 void importArchive(TaskStore& store, const std::filesystem::path& file) {
   auto archive = QuivExportArchive::decode(readWholeFile(file));
-  focus::FocusRecordStore records(store.database());
+  focus::FocusRecordStore records([&store] { return store.database(); });
   if (!store.isEmpty() || !records.isEmpty()) throw AgentError(QuivStrings::text(texts::agentStoreNotEmpty));
   std::vector<StoredTask> tasks;
   tasks.reserve(archive.todos().size());

@@ -38,17 +38,19 @@ constexpr std::string_view selectEmpty = "SELECT NOT EXISTS (SELECT 1 FROM focus
 
 }  // namespace
 
-void FocusRecordStore::FinalizeStatement::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+[[noreturn]] void fail(sqlite3* db, std::string_view operation) {
+  throw FocusStoreError(std::string(operation), db ? sqlite3_errmsg(db) : "the task store is not open");
+}
 
-// One use of a cached statement: binds, steps and resets at the end.
+// One statement on the connection of the moment: prepared, bound, stepped, finalized.
 class FocusRecordStore::Query {
  public:
   Query(FocusRecordStore& store, std::string_view sql, std::string_view operation)
-      : store_(store), operation_(operation), statement_(store.prepared(sql, operation)) {}
-  ~Query() {
-    sqlite3_reset(statement_);
-    sqlite3_clear_bindings(statement_);
+      : db_(store.connection(operation)), operation_(operation) {
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) != SQLITE_OK)
+      fail(db_, operation_);
   }
+  ~Query() { sqlite3_finalize(statement_); }
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
 
@@ -68,14 +70,14 @@ class FocusRecordStore::Query {
   bool next() {
     int result = sqlite3_step(statement_);
     if (result == SQLITE_ROW) return true;
-    if (result != SQLITE_DONE) store_.fail(operation_);
+    if (result != SQLITE_DONE) fail(db_, operation_);
     return false;
   }
   // Runs a statement that changes the database; answers how many rows it changed.
   int run() {
     while (next()) {
     }
-    return sqlite3_changes(store_.db_);
+    return sqlite3_changes(db_);
   }
 
   [[nodiscard]] std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
@@ -93,36 +95,22 @@ class FocusRecordStore::Query {
 
  private:
   Query& check(int result) {
-    if (result != SQLITE_OK) store_.fail(operation_);
+    if (result != SQLITE_OK) fail(db_, operation_);
     return *this;
   }
 
-  FocusRecordStore& store_;
+  sqlite3* db_;
   std::string_view operation_;
-  sqlite3_stmt* statement_;
+  sqlite3_stmt* statement_ = nullptr;
 };
 
-FocusRecordStore::FocusRecordStore(sqlite3* database) : db_(database) {
-  if (sqlite3_exec(db_, createTable, nullptr, nullptr, nullptr) != SQLITE_OK) fail("make the focus records' table");
-}
-
-FocusRecordStore::~FocusRecordStore() = default;
-
-void FocusRecordStore::fail(std::string_view operation) const {
-  throw FocusStoreError(std::string(operation), sqlite3_errmsg(db_));
-}
-
-sqlite3_stmt* FocusRecordStore::prepared(std::string_view sql, std::string_view operation) {
-  auto& cached = statements_[sql];
-  if (cached) return cached.get();
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
-                         nullptr) != SQLITE_OK) {
-    statements_.erase(sql);
-    fail(operation);
-  }
-  cached.reset(statement);
-  return statement;
+sqlite3* FocusRecordStore::connection(std::string_view operation) {
+  sqlite3* db = database_ ? database_() : nullptr;
+  if (!db) fail(nullptr, operation);
+  // A no-op once the table is there; a store opened anew (a restored backup from before
+  // the focus timer, say) gets it here.
+  if (sqlite3_exec(db, createTable, nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, operation);
+  return db;
 }
 
 bool FocusRecordStore::record(const FocusCompletion& completion) {
@@ -163,19 +151,20 @@ bool FocusRecordStore::isEmpty() {
 
 void FocusRecordStore::importAll(const std::vector<FocusCompletion>& completions) {
   constexpr std::string_view operation = "import focus records";
-  const bool outer = sqlite3_get_autocommit(db_) != 0;
-  if (sqlite3_exec(db_, outer ? "BEGIN IMMEDIATE" : "SAVEPOINT focus_import", nullptr, nullptr, nullptr) != SQLITE_OK)
-    fail(operation);
+  sqlite3* db = connection(operation);
+  const bool outer = sqlite3_get_autocommit(db) != 0;
+  if (sqlite3_exec(db, outer ? "BEGIN IMMEDIATE" : "SAVEPOINT focus_import", nullptr, nullptr, nullptr) != SQLITE_OK)
+    fail(db, operation);
   try {
     for (const auto& completion : completions) {
       Query query(*this, insertNew, operation);
       query.bind(1, completion.id()).bind(2, completion.taskID()).bind(3, completion.startedAt());
       query.bind(4, completion.endedAt()).bind(5, completion.seconds()).run();
     }
-    if (sqlite3_exec(db_, outer ? "COMMIT" : "RELEASE focus_import", nullptr, nullptr, nullptr) != SQLITE_OK)
-      fail(operation);
+    if (sqlite3_exec(db, outer ? "COMMIT" : "RELEASE focus_import", nullptr, nullptr, nullptr) != SQLITE_OK)
+      fail(db, operation);
   } catch (...) {
-    sqlite3_exec(db_, outer ? "ROLLBACK" : "ROLLBACK TO focus_import; RELEASE focus_import", nullptr, nullptr,
+    sqlite3_exec(db, outer ? "ROLLBACK" : "ROLLBACK TO focus_import; RELEASE focus_import", nullptr, nullptr,
                  nullptr);
     throw;
   }

@@ -1,22 +1,23 @@
 // FocusRecordStore: the finished focus phases (FocusCompletion records), kept in the
-// application's SQLite database beside the tasks, one row per record id. It works on a
-// connection that its owner opened (the task store's), so that a record shares the
-// store's durability (write-ahead log synced at every commit) and an import can put tasks
-// and records in under one transaction.
+// application's SQLite database beside the tasks, one row per record id. It works on the
+// connection its owner has open at the moment of each call (the task store's), so that a
+// record shares the store's durability (write-ahead log synced at every commit), an
+// import can put tasks and records in under one transaction, and a store that is closed
+// and opened again (or restored from a backup) is simply used as it is then. No statement
+// outlives a call, so the owner may close its connection between calls.
 //
-//   focus::FocusRecordStore records(taskStore.database());
+//   focus::FocusRecordStore records([&] { return taskStore.database(); });
 //   records.record(*finished.completion());        // true the first time, false after
 //   auto day = records.endingBetween(from, to);    // for today's statistics
 //   records.secondsForTask(taskID);                 // the task's focus time
 //
-// The connection must outlive the store; one thread at a time uses both.
+// One thread at a time uses the store and the connection.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,6 @@
 #include "quiv/UUID.hpp"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace quiv::focus {
 
@@ -46,13 +46,11 @@ class FocusStoreError : public QuivError {
 
 class FocusRecordStore {
  public:
-  // Creates the table when the database has none. Throws FocusStoreError.
-  explicit FocusRecordStore(sqlite3* database);
-  ~FocusRecordStore();
-  FocusRecordStore(const FocusRecordStore&) = delete;
-  FocusRecordStore& operator=(const FocusRecordStore&) = delete;
+  // `database` gives the connection to use, or null while there is none.
+  explicit FocusRecordStore(std::function<sqlite3*()> database) : database_(std::move(database)) {}
 
-  // Every operation below throws FocusStoreError when the database fails.
+  // Every operation below makes the table when the database has none, and throws
+  // FocusStoreError when there is no connection or the database fails.
 
   // Keeps the record unless one with its id is there; answers whether it was new. A
   // record seen again (a phase that ended again after a crash) changes nothing.
@@ -68,18 +66,14 @@ class FocusRecordStore {
   void importAll(const std::vector<FocusCompletion>& completions);
 
  private:
-  struct FinalizeStatement {
-    void operator()(sqlite3_stmt* statement) const;
-  };
   class Query;
 
-  [[noreturn]] void fail(std::string_view operation) const;
-  sqlite3_stmt* prepared(std::string_view sql, std::string_view operation);
+  // The connection, with the table in place.
+  sqlite3* connection(std::string_view operation);
   std::vector<FocusCompletion> select(std::string_view sql, std::string_view operation, PointInTime from,
                                       PointInTime to);
 
-  sqlite3* db_;
-  std::unordered_map<std::string_view, std::unique_ptr<sqlite3_stmt, FinalizeStatement>> statements_;
+  std::function<sqlite3*()> database_;
 };
 
 }  // namespace quiv::focus

@@ -33,6 +33,7 @@ FocusService::FocusService(app::EventLoop& loop, FocusRecordStore& records, Sett
 
 FocusService::~FocusService() {
   tick_.reset();
+  retry_.reset();
   save();
 }
 
@@ -142,7 +143,13 @@ void FocusService::save() {
   ticksSinceSave_ = 0;
   // The saved state stays before a completion that is not kept yet: read back, it ends
   // the phase again with the same record id.
-  if (!keepPending()) return;
+  if (!keepPending()) {
+    if (!retry_) retry_ = loop_.once(retryInterval, [this] {
+      retry_.reset();
+      save();
+    });
+    return;
+  }
   try {
     FocusFiles::saveEngine(engine_, settings_.stateFile);
     if (saveFailing_) log("focus timer saved again");

@@ -50,8 +50,10 @@ Calendar systemCalendar();
 class FocusService {
  public:
   static constexpr std::chrono::seconds tickInterval{1};
-  // While running, the engine is saved every this many ticks.
+  // While running, the engine is saved every this many ticks; a completion that could not
+  // be kept is tried again (with the save) this often.
   static constexpr int ticksPerSave = 5;
+  static constexpr std::chrono::seconds retryInterval{5};
 
   struct Settings {
     std::filesystem::path stateFile = FocusFiles::stateFile();
@@ -115,6 +117,7 @@ class FocusService {
   FocusEngine engine_;
   std::vector<FocusCompletion> pending_;  // finished, not yet in the store
   app::EventLoop::SourceHandle tick_;
+  app::EventLoop::SourceHandle retry_;  // while a completion waits to be kept
   int ticksSinceSave_ = 0;
   bool saveFailing_ = false;
   std::vector<std::function<void()>> changeListeners_;
