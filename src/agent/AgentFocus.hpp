@@ -1,6 +1,8 @@
 // AgentFocus: the focus timer's parts put together on a running agent, the same in both
-// faces: its records in the agent's database, the service on the face's loop, the wake
-// and clock watch, notifications and the D-Bus interface on the agent's bus connection.
+// faces: its records in the agent's database (the keeper's store of the moment; while it
+// cannot be used, a finished phase's record waits and is tried again), the service on the
+// face's loop, the wake and clock watch, notifications and the D-Bus interface on the
+// agent's bus connection.
 // A running focus phase keeps a headless agent from leaving for idleness (its end is to
 // be noticed and announced on time); a paused or idle timer does not, being on disk.
 //

@@ -8,18 +8,18 @@
 #include <cstring>
 #include <filesystem>
 
+#include <memory>
 #include <QApplication>
 #include <QEvent>
-#include <memory>
 
 #include "agent/AgentFiles.hpp"
 #include "agent/AgentFocus.hpp"
 #include "agent/AgentLog.hpp"
 #include "agent/AgentRuntime.hpp"
 #include "agent/InstanceLock.hpp"
-#include "desktop/DesktopTexts.hpp"
 #include "app/WindowSettings.hpp"
 #include "desktop/DesktopShell.hpp"
+#include "desktop/DesktopTexts.hpp"
 #include "desktop/FocusPanel.hpp"
 #include "desktop/QtEventLoop.hpp"
 #include "desktop/QtText.hpp"
@@ -85,8 +85,8 @@ int run(int argc, char** argv, const agent::AgentLog& log) {
   if (!agent) return 0;
 
   agent::AgentFocus focus(loop, *agent, log);
-  DesktopShell shell(agent->store(), log, app::WindowSettings::file());
-  auto* focusPanel = new FocusPanel(focus.service(), agent->store());
+  DesktopShell shell(agent->keeper(), log, app::WindowSettings::file());
+  auto* focusPanel = new FocusPanel(focus.service(), agent->keeper());
   shell.window().addPanel(focusPanel, qtText(quiv::texts::phaseFocus));
   focusPanel->followTasks(shell.tasks());
   agent->commands().onAnswered([&shell] { shell.tasksChanged(); });

@@ -6,6 +6,7 @@
 #include "desktop/DesktopTexts.hpp"
 #include "desktop/GlobalShortcut.hpp"
 #include "desktop/OrbView.hpp"
+#include "desktop/PortalShortcut.hpp"
 #include "desktop/QtText.hpp"
 #include "desktop/TasksPanel.hpp"
 #include "desktop/TrayIcon.hpp"
@@ -25,12 +26,12 @@ QPoint firstPlace() {
 
 }  // namespace
 
-DesktopShell::DesktopShell(agent::TaskStore& store, const agent::AgentLog& log, std::filesystem::path settingsFile)
+DesktopShell::DesktopShell(agent::StoreKeeper& keeper, const agent::AgentLog& log, std::filesystem::path settingsFile)
     : log_(log),
       settingsFile_(std::move(settingsFile)),
       settings_(app::WindowSettings::load(settingsFile_)),
       window_(WindowPresentation(settings_.mode, false)),
-      tasks_(new TasksPanel(store)) {
+      tasks_(new TasksPanel(keeper)) {
   window_.setWindowIcon(orbIcon());
   window_.addPanel(tasks_, qtText(texts::tasksTab));
   connect(tasks_, &TasksPanel::reloaded, this, &DesktopShell::showBadge);
@@ -46,6 +47,10 @@ DesktopShell::DesktopShell(agent::TaskStore& store, const agent::AgentLog& log, 
   if (shortcut_) {
     connect(shortcut_.get(), &GlobalShortcut::activated, &window_, &MainWindow::toggleShortcut);
     window_.orb()->setToolTip(qtFormat(texts::shortcutHint, {GlobalShortcut::keys().toStdString()}));
+  } else if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    portalShortcut_ = PortalShortcut::create(QDBusConnection::sessionBus());
+    if (portalShortcut_)
+      connect(portalShortcut_.get(), &PortalShortcut::activated, &window_, &MainWindow::toggleShortcut);
   }
   showBadge();
 }

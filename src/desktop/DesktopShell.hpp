@@ -1,9 +1,10 @@
 // DesktopShell: the desktop face's visible parts put together around the agent's task
 // store: the window (orb and panel) with the tasks panel, the tray icon where the desktop
-// has a tray, the global shortcut where it offers one, and the window settings (mode and
+// has a tray, the global shortcut where it offers one (a key grab on X11, the
+// GlobalShortcuts portal on Wayland), and the window settings (mode and
 // position) restored at start and saved when they change.
 //
-//   desktop::DesktopShell shell(agent->store(), log, app::WindowSettings::file());
+//   desktop::DesktopShell shell(agent->keeper(), log, app::WindowSettings::file());
 //   shell.window().addPanel(focusPanel, qtText(texts::focusTab));   // more panels
 //   agent->commands().onAnswered([&] { shell.tasksChanged(); });
 //   QObject::connect(&shell, &DesktopShell::quitRequested, ...);
@@ -15,13 +16,14 @@
 #include <memory>
 
 #include "agent/AgentLog.hpp"
-#include "agent/TaskStore.hpp"
+#include "agent/StoreKeeper.hpp"
 #include "app/WindowSettings.hpp"
 #include "desktop/MainWindow.hpp"
 
 namespace quiv::desktop {
 
 class GlobalShortcut;
+class PortalShortcut;
 class TasksPanel;
 class TrayIcon;
 
@@ -29,7 +31,7 @@ class DesktopShell : public QObject {
   Q_OBJECT
 
  public:
-  DesktopShell(agent::TaskStore& store, const agent::AgentLog& log, std::filesystem::path settingsFile);
+  DesktopShell(agent::StoreKeeper& keeper, const agent::AgentLog& log, std::filesystem::path settingsFile);
   ~DesktopShell() override;
 
   [[nodiscard]] MainWindow& window() { return window_; }
@@ -57,6 +59,7 @@ class DesktopShell : public QObject {
   TasksPanel* tasks_;
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<GlobalShortcut> shortcut_;
+  std::unique_ptr<PortalShortcut> portalShortcut_;  // on Wayland, where no key grab is allowed
 };
 
 }  // namespace quiv::desktop

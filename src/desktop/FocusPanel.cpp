@@ -14,6 +14,7 @@
 
 #include "desktop/FocusPanelTexts.hpp"
 #include "desktop/QtText.hpp"
+#include "desktop/StoreAccess.hpp"
 #include "desktop/TasksPanel.hpp"
 #include "quiv/Error.hpp"
 
@@ -44,10 +45,10 @@ QLabel* sized(QLabel* label, int points, bool bold) {
 
 }  // namespace
 
-FocusPanel::FocusPanel(focus::FocusService& service, agent::TaskStore& store, QWidget* parent)
+FocusPanel::FocusPanel(focus::FocusService& service, agent::StoreKeeper& keeper, QWidget* parent)
     : QWidget(parent),
       service_(service),
-      store_(store),
+      keeper_(keeper),
       phase_(sized(new QLabel(this), 14, true)),
       time_(sized(new QLabel(this), 40, true)),
       status_(sized(new QLabel(this), 10, false)),
@@ -180,8 +181,9 @@ void FocusPanel::refresh() {
 
   auto taskTitle = [this](const UUID& id) -> std::optional<std::string> {
     try {
-      if (auto task = store_.task(id)) return task->title;
-    } catch (const QuivError&) {
+      if (auto task = readableStore(keeper_).task(id)) return task->title;
+    } catch (const QuivError& error) {
+      noteStoreFailure(keeper_, error);
     }
     return std::nullopt;
   };

@@ -3,7 +3,7 @@
 // (chosen in the tasks panel) with its focus time, today's focus minutes and cycles with
 // the day's sessions, and the four durations (kept in the preferences file).
 //
-//   auto* focusPanel = new desktop::FocusPanel(agentFocus.service(), agent->store());
+//   auto* focusPanel = new desktop::FocusPanel(agentFocus.service(), agent->keeper());
 //   shell.window().addPanel(focusPanel, qtText(quiv::texts::phaseFocus));
 //   focusPanel->followTasks(shell.tasks());   // the row selected there is the next session's task
 //
@@ -15,7 +15,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "agent/TaskStore.hpp"
+#include "agent/StoreKeeper.hpp"
 #include "focus/FocusService.hpp"
 
 class QComboBox;
@@ -33,7 +33,8 @@ class FocusPanel : public QWidget {
   Q_OBJECT
 
  public:
-  FocusPanel(focus::FocusService& service, agent::TaskStore& store, QWidget* parent = nullptr);
+  // Task titles come from the keeper's store (none while it cannot be read).
+  FocusPanel(focus::FocusService& service, agent::StoreKeeper& keeper, QWidget* parent = nullptr);
 
   // The task for the next session (none: no task).
   void chooseTask(std::optional<UUID> taskID);
@@ -65,7 +66,7 @@ class FocusPanel : public QWidget {
   [[nodiscard]] std::optional<UUID> shownTask() const;
 
   focus::FocusService& service_;
-  agent::TaskStore& store_;
+  agent::StoreKeeper& keeper_;
   QLabel* phase_;
   QLabel* time_;
   QLabel* status_;

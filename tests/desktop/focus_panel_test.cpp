@@ -1,5 +1,5 @@
 // The focus panel on a real focus service (on a loop whose time the test moves, with a
-// wall clock it sets) and a real task store: the buttons through a whole focus phase,
+// wall clock it sets) and a real task store, reached through a keeper as in the window: the buttons through a whole focus phase,
 // today's statistics and sessions, the task chosen in the tasks panel and its focus time,
 // the phase choice and the durations. The time zone is Asia/Shanghai (UTC+8).
 #include "desktop/FocusPanel.hpp"
@@ -31,14 +31,22 @@ class FocusPanelTest : public QObject {
   void init() {
     bench_.emplace();
     service_ = bench_->service(*Calendar::gregorian("Asia/Shanghai"));
+    // The window's way to the same database: through a keeper, as in the application.
+    log_.emplace(bench_->directory() / "Agent.log");
+    keeper_.emplace(bench_->directory() / "Tasks.sqlite",
+                    agent::DiskReserve(bench_->directory() / "Agent.reserve", agent::DiskReserve::defaultBytes), *log_);
+    keeper_->refresh();
+    QVERIFY(keeper_->store());
   }
   void cleanup() {
     service_.reset();
+    keeper_.reset();
+    log_.reset();
     bench_.reset();
   }
 
   void thePrimaryButtonStartsPausesAndResumes() {
-    FocusPanel panel(*service_, bench_->tasks());
+    FocusPanel panel(*service_, *keeper_);
     panel.show();
     QCOMPARE(text(panel.phaseLabel()), QStringLiteral("专注"));
     QCOMPARE(text(panel.timeLabel()), QStringLiteral("25:00"));
@@ -66,12 +74,12 @@ class FocusPanelTest : public QObject {
   }
 
   void aSessionForTheChosenTaskCountsTodayAndForTheTask() {
-    auto& store = bench_->tasks();
+    auto& store = *keeper_->store();
     store.addTask(testing::testUUID(1), "写报告", "", "work", testing::T - 3600, std::nullopt);
     store.addTask(testing::testUUID(2), "读书", "", "life", testing::T - 1800, std::nullopt);
-    TasksPanel tasks(store, *Calendar::gregorian("Asia/Shanghai"));
+    TasksPanel tasks(*keeper_, *Calendar::gregorian("Asia/Shanghai"));
     tasks.showView(TasksPanel::View::all);
-    FocusPanel panel(*service_, store);
+    FocusPanel panel(*service_, *keeper_);
     panel.followTasks(tasks);
     panel.resize(380, 540);
     panel.show();
@@ -106,7 +114,7 @@ class FocusPanelTest : public QObject {
   }
 
   void thePhaseChoiceAndTheDurationsApplyAtOnceWhenIdle() {
-    FocusPanel panel(*service_, bench_->tasks());
+    FocusPanel panel(*service_, *keeper_);
     panel.show();
     panel.phaseChoice()->setCurrentIndex(2);
     emit panel.phaseChoice()->activated(2);
@@ -129,6 +137,8 @@ class FocusPanelTest : public QObject {
 
  private:
   std::optional<FocusBench> bench_;
+  std::optional<agent::AgentLog> log_;
+  std::optional<agent::StoreKeeper> keeper_;
   std::unique_ptr<focus::FocusService> service_;
 };
 
