@@ -15,7 +15,7 @@
 // "<interface>.UnknownTask"; both change nothing.
 //
 //   focus::FocusBusInterface control(agent->bus().connection(), service,
-//                                    [&](const UUID& id) { return agent->store().task(id).has_value(); });
+//                                    [&](const UUID& id) { return taskStore.task(id).has_value(); });
 #pragma once
 
 #include <systemd/sd-bus.h>

@@ -5,7 +5,7 @@
 // after every operation and every few seconds while running, and reads it back at start
 // (repairs included), so a timer survives a restart, a crash and a sleeping machine.
 //
-//   focus::FocusRecordStore records(agent->store().database());
+//   focus::FocusRecordStore records([&] { return taskStore.database(); });
 //   focus::DesktopNotifications notifications(agent->bus().connection());
 //   focus::FocusService focus(loop, records, {.announcer = &notifications, .log = ...});
 //   focus::WakeWatch wake(loop, [&] { focus.observe(); });
