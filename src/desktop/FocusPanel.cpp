@@ -50,7 +50,7 @@ FocusPanel::FocusPanel(focus::FocusService& service, agent::StoreKeeper& keeper,
       service_(service),
       keeper_(keeper),
       phase_(sized(new QLabel(this), 14, true)),
-      time_(sized(new QLabel(this), 40, true)),
+      time_(sized(new QLabel(this), 34, true)),
       status_(sized(new QLabel(this), 10, false)),
       primary_(new QPushButton(this)),
       reset_(new QPushButton(qtText(texts::focusReset), this)),
@@ -89,6 +89,7 @@ FocusPanel::FocusPanel(focus::FocusService& service, agent::StoreKeeper& keeper,
   today->addWidget(todayCycles_);
   noRecords_->setStyleSheet(QStringLiteral("color: gray;"));
   records_->setSelectionMode(QAbstractItemView::NoSelection);
+  records_->setMinimumHeight(40);  // the panel fits the window's tab; the list scrolls
 
   auto* durations = new QGridLayout;
   const std::string_view labels[] = {texts::focusMinutesLabel, texts::shortBreakMinutesLabel,
@@ -104,6 +105,7 @@ FocusPanel::FocusPanel(focus::FocusService& service, agent::StoreKeeper& keeper,
   }
 
   auto* layout = new QVBoxLayout(this);
+  layout->setSpacing(4);
   layout->addWidget(phase_);
   layout->addWidget(time_);
   layout->addWidget(status_);
@@ -111,7 +113,6 @@ FocusPanel::FocusPanel(focus::FocusService& service, agent::StoreKeeper& keeper,
   layout->addLayout(phaseRow);
   layout->addWidget(task_);
   layout->addWidget(taskTime_);
-  layout->addSpacing(6);
   layout->addLayout(today);
   layout->addWidget(new QLabel(qtText(texts::focusTodayRecords), this));
   layout->addWidget(records_, 1);

@@ -81,8 +81,9 @@ class FocusPanelTest : public QObject {
     tasks.showView(TasksPanel::View::all);
     FocusPanel panel(*service_, *keeper_);
     panel.followTasks(tasks);
-    panel.resize(380, 540);
+    panel.resize(380, 460);  // about the room a tab has in the expanded window
     panel.show();
+    QCOMPARE(panel.height(), 460);  // its layout needs no more
     QCOMPARE(text(panel.taskLabel()), QStringLiteral("未选择任务（在任务页选中一条）"));
     QCOMPARE(text(panel.todayMinutesLabel()), QStringLiteral("今日专注 0 分钟"));
     QVERIFY(!panel.records()->isVisible());
