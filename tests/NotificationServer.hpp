@@ -6,16 +6,13 @@
 //   server.received();     // each notification so far: application, summary, body
 #pragma once
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "AgentTestSupport.hpp"
+#include "PlatformTestSupport.hpp"
 
 namespace quiv::testing {
 
@@ -30,32 +27,11 @@ struct Notification {
 class NotificationServer {
  public:
   // Returns once the server has its name on the bus.
-  NotificationServer(std::filesystem::path file, const std::vector<std::string>& environment) : file_(std::move(file)) {
-    std::vector<std::string> texts = {(binaryDirectory / "quiv_test_notification_server").string(), file_.string()};
-    std::vector<char*> arguments = {texts[0].data(), texts[1].data(), nullptr};
-    std::vector<std::string> variables = environment;
-    std::vector<char*> envp;
-    for (auto& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    int ready[2];
-    EXPECT_EQ(pipe(ready), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, ready[0]);
-    EXPECT_EQ(posix_spawn(&pid_, texts[0].c_str(), &actions, nullptr, arguments.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(ready[1]);
-    char line[16] = {};
-    EXPECT_GT(read(ready[0], line, sizeof line - 1), 0) << "the server did not get ready";  // "ready\n"
-    close(ready[0]);
+  NotificationServer(std::filesystem::path file, const std::vector<std::string>& environment)
+      : file_(std::move(file)),
+        process_(binaryDirectory / "quiv_test_notification_server", {file_.string()}, environment) {
+    EXPECT_TRUE(process_.waitForOutput("ready\n")) << "the server did not get ready";
   }
-  ~NotificationServer() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  NotificationServer(const NotificationServer&) = delete;
-  NotificationServer& operator=(const NotificationServer&) = delete;
 
   [[nodiscard]] std::vector<Notification> received() const {
     std::vector<Notification> found;
@@ -69,7 +45,7 @@ class NotificationServer {
 
  private:
   std::filesystem::path file_;
-  pid_t pid_ = -1;
+  ChildProcess process_;  // killed when the object goes
 };
 
 }  // namespace quiv::testing
