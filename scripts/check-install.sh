@@ -99,7 +99,8 @@ runtime_paths=(/usr/share/man/man1/quivctl.1.gz /usr/share/doc/quiv/copyright /u
   /usr/share/bash-completion/completions/quivctl /usr/share/zsh/vendor-completions/_quivctl
   /usr/share/fish/vendor_completions.d/quivctl.fish
   /usr/bin/quivctl /usr/bin/quiv /usr/libexec/quiv/quivctl /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
-  /usr/share/dbus-1/services/app.quiv.desktop.service /usr/share/man/man1/quiv.1.gz)
+  /usr/share/dbus-1/services/app.quiv.desktop.service /usr/share/man/man1/quiv.1.gz
+  /usr/share/dbus-1/interfaces/app.quiv.desktop.Focus.xml)
 expect_paths "$desktop" /usr/libexec/quiv/Quiv.app/Contents/MacOS/QuivDesktop \
   /usr/share/applications/app.quiv.desktop.desktop /usr/share/icons/hicolor/scalable/apps/app.quiv.desktop.svg
 desktop-file-validate "$stage/usr/share/applications/app.quiv.desktop.desktop" || fail "the application entry is not valid"

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -207,6 +208,20 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   [[nodiscard]] pid_t pid() const { return pid_; }
+
+  // Reads the captured standard output until `text` has appeared in it (answers true) or
+  // the child closed it (false), for a program that says when it is ready.
+  bool waitForOutput(std::string_view text) {
+    std::string seen;
+    while (seen.find(text) == std::string::npos) {
+      char buffer[256];
+      ssize_t count = read(out_, buffer, sizeof buffer);
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) return false;
+      seen.append(buffer, static_cast<std::size_t>(count));
+    }
+    return true;
+  }
 
   ProcessResult finish() {
     ProcessResult result;

@@ -153,5 +153,89 @@ TEST(AgentArchiveTest, AMalformedArchiveChangesNothing) {
   EXPECT_TRUE(allTasks(sandbox).empty());
 }
 
+// An archive with a task, and focus entries for it, for a task it lacks, and for none.
+QuivExportArchive archiveWithFocus(const UUID& task, const UUID& firstEntry) {
+  using Focus = QuivExportArchive::Focus;
+  return QuivExportArchive(
+      PointInTime(1793527200),
+      {QuivExportArchive::Todo({.id = task,
+                                .title = "写报告",
+                                .note = "",
+                                .categoryRaw = "work",
+                                .createdAt = PointInTime(1793000000),
+                                .isStarred = false})},
+      {},
+      {Focus({.id = firstEntry,
+              .taskID = task,
+              .taskTitle = "写报告",
+              .startedAt = PointInTime(1793500000.25),
+              .endedAt = PointInTime(1793501500.25),
+              .seconds = 1500}),
+       Focus({.id = UUID::random(),
+              .taskID = UUID::random(),
+              .taskTitle = "早已删掉的任务",
+              .startedAt = PointInTime(1793510000),
+              .endedAt = PointInTime(1793511500),
+              .seconds = 1500}),
+       Focus({.id = UUID::random(),
+              .startedAt = PointInTime(1793520000),
+              .endedAt = PointInTime(1793520600),
+              .seconds = 600})},
+      {});
+}
+
+TEST(AgentArchiveTest, FocusEntriesGoOutAndComeBackWithTheirTasksTitles) {
+  AgentSandbox sandbox;
+  const UUID task = UUID::random();
+  const auto start = sandbox.outside() / "start.json";
+  const auto original = archiveWithFocus(task, UUID::random());
+  testing::writeFile(start, original.encodedJSON());
+  auto imported = sandbox.agent({"import", start.string()});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+
+  const auto file = sandbox.outside() / "export.json";
+  ASSERT_EQ(sandbox.agent({"export", file.string()}).exitCode, 0);
+  auto entries = QuivExportArchive::decode(testing::readFile(file)).focusEntries();
+  ASSERT_EQ(entries.size(), 3u);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& given = original.focusEntries()[i];
+    EXPECT_EQ(entries[i].id(), given.id());
+    EXPECT_EQ(entries[i].taskID(), given.taskID());
+    EXPECT_EQ(entries[i].startedAt(), given.startedAt());
+    EXPECT_EQ(entries[i].endedAt(), given.endedAt());
+    EXPECT_EQ(entries[i].seconds(), given.seconds());
+  }
+  EXPECT_EQ(entries[0].taskTitle(), "写报告");
+  EXPECT_EQ(entries[1].taskTitle(), std::nullopt) << "the title comes from the store's task, which is not there";
+  EXPECT_EQ(entries[2].taskTitle(), std::nullopt);
+
+  // Focus entries count: a store holding them is not empty.
+  AgentSandbox second;
+  const auto onlyFocus = second.outside() / "focus.json";
+  testing::writeFile(onlyFocus, QuivExportArchive(PointInTime(1793527200), {}, {}, original.focusEntries(), {}).encodedJSON());
+  ASSERT_EQ(second.agent({"import", onlyFocus.string()}).exitCode, 0);
+  auto again = second.agent({"import", start.string()});
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_EQ(again.err, "Quiv: " + std::string(texts::agentStoreNotEmpty) + "\n");
+}
+
+TEST(AgentArchiveTest, AFocusEntryTwiceImportsNeitherTasksNorEntries) {
+  AgentSandbox sandbox;
+  const UUID entry = UUID::random();
+  auto archive = archiveWithFocus(UUID::random(), entry);
+  auto entries = archive.focusEntries();
+  entries.push_back(entries.front());
+  const auto file = sandbox.outside() / "twice.json";
+  testing::writeFile(file, QuivExportArchive(archive.exportedAt(), archive.todos(), {}, entries, {}).encodedJSON());
+  auto run = sandbox.agent({"import", file.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.starts_with("Quiv: cannot import focus records: UNIQUE constraint failed")) << run.err;
+  EXPECT_TRUE(allTasks(sandbox).empty());
+  const auto exported = sandbox.outside() / "export.json";
+  ASSERT_EQ(sandbox.agent({"export", exported.string()}).exitCode, 0);
+  EXPECT_TRUE(QuivExportArchive::decode(testing::readFile(exported)).focusEntries().empty());
+}
+
 }  // namespace
 }  // namespace quiv

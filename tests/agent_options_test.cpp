@@ -47,6 +47,24 @@ TEST(AgentOptionsTest, TheFormsOfTheCommandLine) {
   }
 }
 
+// `focus` hands what follows to the focus command, which checks it (focus_e2e_test).
+TEST(AgentOptionsTest, FocusTakesTheArgumentsAfterIt) {
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
+      {{"focus"}, {}},
+      {{"focus", "status"}, {"status"}},
+      {{"focus", "start", "--task", "3F2504E0-4F89-41D3-9A0C-0305E82C3301"},
+       {"start", "--task", "3F2504E0-4F89-41D3-9A0C-0305E82C3301"}},
+      {{"focus", "export", "x"}, {"export", "x"}},
+  };
+  for (const auto& [arguments, passed] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    auto options = parseOptions(arguments);
+    EXPECT_EQ(options.mode, Mode::focus);
+    EXPECT_EQ(options.focusArguments, passed);
+  }
+  EXPECT_EQ(parseOptions({"focus", "--help"}).mode, Mode::help);
+}
+
 TEST(AgentOptionsTest, AnythingElseIsRefused) {
   testing::ScopedEnvironment environment;
   environment.set("LANGUAGE", "fr");
@@ -56,6 +74,7 @@ TEST(AgentOptionsTest, AnythingElseIsRefused) {
       {"stop", "now"},   {"restore", ""},   {"restore", "a", "b"},
       {"--headless", "--headless"}, {"--headless", "x"}, {"--headless", "--idle-timeout"},
       {"--idle-timeout", "5", "--idle-timeout", "6"}, {"--headless", "export", "f"}, {"--headless", "stop"},
+      {"--headless", "focus", "status"},
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(::testing::PrintToString(arguments));

@@ -40,6 +40,9 @@ class AgentBus {
   AgentBus& operator=(const AgentBus&) = delete;
 
   [[nodiscard]] Claim claim() const { return claim_; }
+  // The connection, for services that serve or call on it (the focus timer's interface and
+  // notifications); null without a bus. close() drops it: a service keeps its own reference.
+  [[nodiscard]] sd_bus* connection() const { return bus_; }
 
   // Subscribes to the signal (any sender); answers whether the subscription is in place.
   bool listen(const platform::NotificationSignal& signal);

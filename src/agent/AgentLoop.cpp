@@ -99,7 +99,10 @@ class AgentLoop::Watches {
 
   void restartIdleClock() {
     if (!idleTimeout_) return;
-    idle_ = loop_.once(*idleTimeout_, [this] { loop_.quit("idle"); });
+    idle_ = loop_.once(*idleTimeout_, [this] {
+      if (owner_.busy_ && owner_.busy_()) return restartIdleClock();
+      loop_.quit("idle");
+    });
   }
 
  private:

@@ -70,6 +70,9 @@ class AgentLoop {
 
   // Called after a round that answered at least one request: the store may have changed.
   void onAnswered(std::function<void()> answered) { answered_ = std::move(answered); }
+  // Asked when the idle timeout runs out: while it answers true (a focus phase running),
+  // the agent stays another idle timeout.
+  void holdWhile(std::function<bool()> busy) { busy_ = std::move(busy); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -93,6 +96,7 @@ class AgentLoop {
   const AgentLog& log_;
   std::unique_ptr<Watches> watches_;
   std::function<void()> answered_;
+  std::function<bool()> busy_;
   std::set<std::string> leftAlone_;  // names already logged as not requests, not logged again
   std::optional<Clock::time_point> lastSweep_;
   std::optional<Clock::time_point> lastPrune_;

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "agent/AgentFiles.hpp"
+#include "agent/AgentFocus.hpp"
 #include "agent/AgentLog.hpp"
 #include "agent/AgentOptions.hpp"
 #include "agent/AgentTexts.hpp"
@@ -25,6 +26,7 @@
 #include "app/FaceChoice.hpp"
 #include "app/PollEventLoop.hpp"
 #include "core/CLIError.hpp"
+#include "focus/FocusCommand.hpp"
 #include "platform/File.hpp"
 #include "platform/FileLock.hpp"
 #include "quiv/BuildSettings.hpp"
@@ -60,7 +62,14 @@ int runHeadless(const AgentOptions& options, const AgentLog& log) {
   app::PollEventLoop loop;
   auto agent = AgentRuntime::start(loop, log, {.idleTimeout = options.idleTimeout});
   if (!agent) return 0;
-  agent->leave(loop.run());
+  std::string reason;
+  {
+    // Gone (its last save made) before the lock is let go: a desktop face taking over
+    // reads the focus timer after that.
+    AgentFocus focus(loop, *agent, log);
+    reason = loop.run();
+  }
+  agent->leave(reason);
   return 0;
 }
 
@@ -174,6 +183,8 @@ int agentMain(const std::vector<std::string>& arguments) {
         exportArchive(store, options.file, PointInTime::now());
         return 0;
       }
+      case AgentOptions::Mode::focus:
+        return focus::focusCommand(options.focusArguments);
       case AgentOptions::Mode::importArchive:
         // Holding the lock, an import is no agent to hand over: a desktop face waits for it.
         signal(SIGUSR1, SIG_IGN);

@@ -64,6 +64,11 @@ AgentOptions parseOptions(const std::vector<std::string>& arguments) {
     if (arguments.size() == 2) options.file = arguments[1];
     return options;
   }
+  if (first == "focus") {
+    options.mode = AgentOptions::Mode::focus;
+    options.focusArguments.assign(arguments.begin() + 1, arguments.end());
+    return options;
+  }
   if ((first == "export" || first == "import") && arguments.size() == 2 && !arguments[1].empty()) {
     options.mode = first == "export" ? AgentOptions::Mode::exportArchive : AgentOptions::Mode::importArchive;
     options.file = arguments[1];

@@ -9,6 +9,7 @@
 //   Quiv import FILE              an export archive into an empty store
 //   Quiv stop                     stops the running agent (the process that holds its lock)
 //   Quiv restore [FILE]           puts a backup (the newest, or FILE) in place of the store
+//   Quiv focus ARGUMENTS...       the running application's focus timer (focus/FocusCommand)
 //   Quiv --help | --version
 //
 //   auto options = agent::parseOptions({"export", "tasks.json"});
@@ -23,13 +24,14 @@
 namespace quiv::agent {
 
 struct AgentOptions {
-  enum class Mode { run, exportArchive, importArchive, stop, restore, help, version };
+  enum class Mode { run, exportArchive, importArchive, stop, restore, focus, help, version };
 
   // Without requests for this long the agent leaves.
   static constexpr std::chrono::seconds defaultIdleTimeout{600};
 
   Mode mode = Mode::run;
   std::filesystem::path file;  // for export and import, and restore when given
+  std::vector<std::string> focusArguments;  // those after "focus", checked by the focus command
   std::chrono::seconds idleTimeout = defaultIdleTimeout;
   bool headless = false;  // asked for with --headless, or implied by --idle-timeout
 };

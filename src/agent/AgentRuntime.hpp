@@ -60,6 +60,7 @@ class AgentRuntime {
   // The store, which may be closed (keeper().store() is nullptr, keeper().problem() says why).
   [[nodiscard]] StoreKeeper& keeper() { return keeper_; }
   [[nodiscard]] AgentLoop& commands() { return commands_; }
+  [[nodiscard]] AgentBus& bus() { return *bus_; }
 
   // Leaves without losing a request and logs `reason`. Once the agent no longer listens,
   // owns the name or holds the lock, quivctl's launch starts a new agent for anything it

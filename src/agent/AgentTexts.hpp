@@ -39,11 +39,13 @@ inline constexpr std::string_view agentHelpFallback =
     "Quiv import 文件\n"
     "Quiv stop\n"
     "Quiv restore [备份文件]\n"
+    "Quiv focus start [--task 任务ID] | pause | resume | reset | status\n"
     "Quiv --version\n"
     "\n"
     "有显示器时打开桌面窗口（需要 quiv-desktop），直到退出；否则或用 --headless 时在后台运行，空闲 10 分钟（或 --idle-timeout 给出的秒数）后退出。通常由 quivctl 或会话总线启动。\n"
     "export 把全部任务写成导出文件；import 把导出文件读进空的任务库，代理运行时不能导入。\n"
-    "stop 停止正在运行的代理；restore 用最新的（或给出的）备份替换任务库，代理运行时不能恢复。";
+    "stop 停止正在运行的代理；restore 用最新的（或给出的）备份替换任务库，代理运行时不能恢复。\n"
+    "focus 控制正在运行的朴屿的专注计时器（需要时先启动它），并以 JSON 显示计时器的状态。";
 inline constexpr std::string_view agentUnknownArguments = "未知参数。使用 Quiv --help 查看帮助。";
 inline constexpr std::string_view agentRunning = "朴屿代理正在运行（进程 %@）。请等它空闲退出或结束该进程后再导入。";
 inline constexpr std::string_view agentStoreNotEmpty = "任务库不是空的，只能导入到空的任务库。";

@@ -149,6 +149,10 @@ class TaskStore {
   // TaskStoreError when the store is not empty or the data repeats an id.
   void importAll(const std::vector<StoredTask>& tasks, const std::vector<StoredCustomCategory>& categories);
 
+  // The connection, for the focus records' table beside the tasks (same thread, same
+  // durability); whoever uses it is gone before the store.
+  [[nodiscard]] sqlite3* database() const { return db_.get(); }
+
   // The answer recorded for a command, if it was applied.
   std::optional<std::string> recordedResponse(const UUID& commandID);
 

@@ -13,17 +13,20 @@
 #include <QEvent>
 
 #include "agent/AgentFiles.hpp"
+#include "agent/AgentFocus.hpp"
 #include "agent/AgentLog.hpp"
 #include "agent/AgentRuntime.hpp"
 #include "agent/InstanceLock.hpp"
 #include "app/WindowSettings.hpp"
 #include "desktop/DesktopShell.hpp"
 #include "desktop/DesktopTexts.hpp"
+#include "desktop/FocusPanel.hpp"
 #include "desktop/QtEventLoop.hpp"
 #include "desktop/QtText.hpp"
 #include "platform/ExecutablePath.hpp"
 #include "quiv/Error.hpp"
 #include "quiv/QuivPaths.hpp"
+#include "quiv/TextCatalog.hpp"
 
 namespace quiv::desktop {
 namespace {
@@ -81,7 +84,11 @@ int run(int argc, char** argv, const agent::AgentLog& log) {
   auto agent = agent::AgentRuntime::start(loop, log, {.takeOver = true});
   if (!agent) return 0;
 
+  agent::AgentFocus focus(loop, *agent, log);
   DesktopShell shell(agent->keeper(), log, app::WindowSettings::file());
+  auto* focusPanel = new FocusPanel(focus.service(), agent->keeper());
+  shell.window().addPanel(focusPanel, qtText(quiv::texts::phaseFocus));
+  focusPanel->followTasks(shell.tasks());
   agent->commands().onAnswered([&shell] { shell.tasksChanged(); });
   QObject::connect(&shell, &DesktopShell::quitRequested, [&loop] { loop.quit("quit from the window"); });
   shell.show();
