@@ -14,6 +14,7 @@ packages=(
   taskwarrior hyperfine
   qt6-base-dev libxcb1-dev libxcb-keysyms1-dev fonts-wqy-zenhei
   xvfb xauth xclip xdotool
+  libxcb-res0-dev
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "core/StringsTable.hpp"
+#include "desktop/ClipboardTexts.hpp"
 #include "desktop/DesktopTexts.hpp"
 
 namespace quiv {
@@ -20,6 +21,7 @@ const std::vector<std::string_view>& everyKey() {
   static const std::vector<std::string_view> keys = [] {
     std::vector<std::string_view> all(texts::allKeys.begin(), texts::allKeys.end());
     all.insert(all.end(), desktop::texts::allKeys.begin(), desktop::texts::allKeys.end());
+    all.insert(all.end(), desktop::clipboardTexts::allKeys.begin(), desktop::clipboardTexts::allKeys.end());
     return all;
   }();
   return keys;

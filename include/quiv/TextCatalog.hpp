@@ -104,6 +104,7 @@ inline constexpr std::string_view agentHelpFallback =
 inline constexpr std::string_view agentUnknownArguments = "未知参数。使用 Quiv --help 查看帮助。";
 inline constexpr std::string_view agentRunning = "朴屿代理正在运行（进程 %@）。请等它空闲退出或结束该进程后再导入。";
 inline constexpr std::string_view agentStoreNotEmpty = "任务库不是空的，只能导入到空的任务库。";
+inline constexpr std::string_view agentImportIncompleteClip = "导出文件里有剪贴板记录的内容缺失或类型无法识别，未导入。";
 
 // Every key above, for the check that each has an English entry. Add new texts here too.
 inline constexpr std::array allKeys = {
@@ -121,6 +122,7 @@ inline constexpr std::array allKeys = {
     exportIncompleteClip,
     agentTaskAdded, agentTaskCompleted, agentTaskUpdated, agentTaskCount, agentSaveFailed,
     agentHelpKey, agentUnknownArguments, agentRunning, agentStoreNotEmpty,
+    agentImportIncompleteClip,
 };
 
 }  // namespace quiv::texts

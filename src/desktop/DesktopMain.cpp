@@ -11,7 +11,9 @@
 #include "agent/AgentRuntime.hpp"
 #include "agent/InstanceLock.hpp"
 #include "desktop/DesktopTexts.hpp"
+#include "app/ClipboardSettings.hpp"
 #include "app/WindowSettings.hpp"
+#include "desktop/ClipboardService.hpp"
 #include "desktop/DesktopShell.hpp"
 #include "desktop/QtEventLoop.hpp"
 #include "desktop/QtText.hpp"
@@ -41,6 +43,7 @@ int run(int argc, char** argv, const agent::AgentLog& log) {
   DesktopShell shell(agent->store(), log, app::WindowSettings::file());
   agent->commands().onAnswered([&shell] { shell.tasksChanged(); });
   QObject::connect(&shell, &DesktopShell::quitRequested, [&loop] { loop.quit("quit from the window"); });
+  ClipboardService clipboard(agent->store(), loop, log, shell.window(), shell.tasks(), app::ClipboardSettings::file());
   shell.show();
 
   agent->leave(loop.run());

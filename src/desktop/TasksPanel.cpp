@@ -196,6 +196,11 @@ void TasksPanel::editRow(int row) {
   pages_->setCurrentWidget(editor_);
 }
 
+void TasksPanel::editDraft(const ClipboardTaskDraft& draft) {
+  editor_->editNew(draft.title(), draft.note());
+  pages_->setCurrentWidget(editor_);
+}
+
 void TasksPanel::showFailure(const QString& message) {
   addError_->setText(message);
   addError_->show();

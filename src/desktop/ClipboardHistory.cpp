@@ -1,0 +1,200 @@
+#include "desktop/ClipboardHistory.hpp"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QTimeZone>
+#include <span>
+
+#include "desktop/ClipboardTexts.hpp"
+#include "desktop/QtText.hpp"
+#include "quiv/ClipboardPayload.hpp"
+#include "quiv/ClipboardPolicy.hpp"
+#include "quiv/Error.hpp"
+
+namespace quiv::desktop {
+namespace {
+
+Calendar systemCalendar() {
+  return Calendar::gregorian(QTimeZone::systemTimeZoneId().toStdString()).value_or(Calendar::utc());
+}
+
+std::span<const std::uint8_t> bytesOf(const QByteArray& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+}
+
+// The format among `formats` that equals `type` in any case.
+std::optional<QString> offered(const QStringList& formats, std::string_view type) {
+  const QString wanted = QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size()));
+  for (const auto& format : formats)
+    if (format.compare(wanted, Qt::CaseInsensitive) == 0) return format;
+  return std::nullopt;
+}
+
+agent::ClipboardEntry newEntry(ClipboardKind kind, const std::optional<platform::ProcessApplication>& source) {
+  agent::ClipboardEntry entry;
+  entry.id = UUID::random();
+  entry.kind = kind;
+  entry.createdAt = PointInTime::now();
+  if (source) {
+    entry.sourceName = source->name;
+    entry.sourceBundleID = source->desktopFileID;
+  }
+  return entry;
+}
+
+}  // namespace
+
+ClipboardHistory::ClipboardHistory(agent::ClipboardStore& store, app::ClipboardSettings settings,
+                                   std::string applicationID, std::optional<Calendar> calendar)
+    : store_(store),
+      settings_(settings),
+      applicationID_(std::move(applicationID)),
+      calendar_(calendar.value_or(systemCalendar())) {}
+
+ClipboardHistory::Result ClipboardHistory::capture(const QMimeData& data,
+                                                   const std::optional<platform::ProcessApplication>& source) {
+  const QStringList formats = data.formats();
+  std::vector<std::string> types;
+  types.reserve(static_cast<std::size_t>(formats.size()));
+  for (const auto& format : formats) types.push_back(format.toStdString());
+  // The hint's value is read only when the item offers it.
+  std::optional<std::string> hint;
+  if (auto format = offered(formats, ClipboardPolicy::Linux::passwordManagerHintType))
+    hint = data.data(*format).toStdString();
+  std::optional<std::string_view> sourceID;
+  if (source) sourceID = source->identifier();
+  if (!ClipboardPolicy::Linux::shouldCapture(types, hint, sourceID, applicationID_)) return {Outcome::ignored, {}, {}};
+
+  if (data.hasText()) {
+    auto result = recordText(data.text().toStdString(), source);
+    if (result.outcome != Outcome::nothing) return result;
+  }
+  if (auto png = offered(formats, "image/png")) return recordImage(data.data(*png), source);
+  if (data.hasImage()) {
+    // Another image type: converted once to PNG, the form the history keeps.
+    auto image = qvariant_cast<QImage>(data.imageData());
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+      return {Outcome::nothing, {}, {}};
+    return recordImage(png, source);
+  }
+  return {Outcome::nothing, {}, {}};
+}
+
+ClipboardHistory::Result ClipboardHistory::recordText(const std::string& text,
+                                                      const std::optional<platform::ProcessApplication>& source) {
+  ByteBuffer deduplication;
+  try {
+    deduplication = ClipboardPayloadRules::deduplicationData(ClipboardKind::text, text, std::nullopt);
+  } catch (const ClipboardPayloadError& error) {
+    if (error.kind() == ClipboardPayloadError::Kind::emptyText) return {Outcome::nothing, {}, {}};
+    return {Outcome::refused, QString::fromStdString(error.errorDescription()), {}};
+  }
+  auto entry = newEntry(ClipboardKind::text, source);
+  entry.text = text;
+  return record(std::move(entry), deduplication, {});
+}
+
+ClipboardHistory::Result ClipboardHistory::recordImage(const QByteArray& png,
+                                                       const std::optional<platform::ProcessApplication>& source) {
+  const auto bytes = bytesOf(png);
+  auto size = agent::pngPixelSize(bytes);
+  if (!size) return {Outcome::nothing, {}, {}};
+  const auto byteCount = static_cast<std::int64_t>(bytes.size());
+  if (!ClipboardPolicy::permitsImage(byteCount, size->width, size->height)) {
+    if (byteCount > ClipboardPolicy::maximumImageBytes)
+      return {Outcome::refused, QString::fromStdString(ClipboardPayloadError::imageTooLarge().errorDescription()), {}};
+    return {Outcome::refused, qtText(clipboardTexts::imageTooManyPixels), {}};
+  }
+  ByteBuffer deduplication;
+  try {
+    // The one copy of the image's bytes: header and payload in one buffer.
+    deduplication = ClipboardPayloadRules::deduplicationData(ClipboardKind::image, std::nullopt, bytes);
+  } catch (const ClipboardPayloadError& error) {
+    return {Outcome::refused, QString::fromStdString(error.errorDescription()), {}};
+  }
+  auto entry = newEntry(ClipboardKind::image, source);
+  entry.pixelWidth = size->width;
+  entry.pixelHeight = size->height;
+  entry.imageByteCount = byteCount;
+  return record(std::move(entry), deduplication, bytes);
+}
+
+ClipboardHistory::Result ClipboardHistory::record(agent::ClipboardEntry entry, const ByteBuffer& deduplicationData,
+                                                  std::span<const std::uint8_t> image) {
+  entry.fingerprint = QCryptographicHash::hash(QByteArrayView(deduplicationData.data(),
+                                                              static_cast<qsizetype>(deduplicationData.size())),
+                                               QCryptographicHash::Sha256)
+                          .toHex()
+                          .toStdString();
+  agent::ClipboardStore::Recorded recorded{};
+  try {
+    recorded = store_.record(entry, image);
+  } catch (const QuivError& error) {
+    return failure(QString::fromStdString(error.errorDescription()));
+  }
+  applyRetention();
+  emit changed();
+  return {recorded.isNew ? Outcome::added : Outcome::movedToTop, {}, recorded.id};
+}
+
+ClipboardHistory::Result ClipboardHistory::failure(const QString& message) {
+  emit failed(message);
+  return {Outcome::failed, message, {}};
+}
+
+std::int64_t ClipboardHistory::applyRetention() {
+  try {
+    auto removed =
+        store_.applyRetention(PointInTime::now(), settings_.retentionDays, settings_.maximumUnpinned, calendar_);
+    if (removed > 0) emit changed();
+    return removed;
+  } catch (const QuivError& error) {
+    failure(QString::fromStdString(error.errorDescription()));
+    return 0;
+  }
+}
+
+void ClipboardHistory::setSettings(const app::ClipboardSettings& settings) {
+  settings_ = settings;
+  applyRetention();
+}
+
+std::unique_ptr<QMimeData> ClipboardHistory::copyBackData(const UUID& id) {
+  std::optional<agent::ClipboardEntry> entry;
+  std::optional<ByteBuffer> image;
+  try {
+    entry = store_.entry(id);
+    if (entry && entry->kind == ClipboardKind::image) image = store_.imageData(id);
+  } catch (const QuivError& error) {
+    failure(QString::fromStdString(error.errorDescription()));
+    return nullptr;
+  }
+  if (!entry) return nullptr;
+  auto data = std::make_unique<QMimeData>();
+  if (entry->kind == ClipboardKind::text) {
+    data->setText(QString::fromStdString(entry->text.value_or(std::string())));
+  } else {
+    if (!image) return nullptr;
+    data->setData(QStringLiteral("image/png"),
+                  QByteArray(reinterpret_cast<const char*>(image->data()), static_cast<qsizetype>(image->size())));
+  }
+  const auto marker = ClipboardPolicy::Linux::historyMarkerMimeType;
+  data->setData(QString::fromUtf8(marker.data(), static_cast<qsizetype>(marker.size())), QByteArray("1"));
+  return data;
+}
+
+std::optional<ClipboardTaskDraft> ClipboardHistory::taskDraft(const UUID& id) {
+  try {
+    auto entry = store_.entry(id);
+    if (!entry || entry->kind != ClipboardKind::text || !entry->text) return std::nullopt;
+    return ClipboardTaskDraft::fromText(*entry->text);
+  } catch (const QuivError& error) {
+    failure(QString::fromStdString(error.errorDescription()));
+    return std::nullopt;
+  }
+}
+
+}  // namespace quiv::desktop

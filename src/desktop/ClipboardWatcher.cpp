@@ -1,0 +1,32 @@
+#include "desktop/ClipboardWatcher.hpp"
+
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "desktop/X11SelectionOwner.hpp"
+#include "platform/ProcessApplication.hpp"
+
+namespace quiv::desktop {
+
+ClipboardWatcher::ClipboardWatcher(ClipboardHistory& history, QClipboard* clipboard)
+    : history_(history), clipboard_(clipboard ? clipboard : QGuiApplication::clipboard()) {
+  if (!captureAvailable()) return;
+  connect(clipboard_, &QClipboard::changed, this, &ClipboardWatcher::changed);
+}
+
+bool ClipboardWatcher::captureAvailable() {
+  return QGuiApplication::platformName() != QStringLiteral("wayland");
+}
+
+void ClipboardWatcher::changed(QClipboard::Mode mode) {
+  if (mode != QClipboard::Clipboard && !(mode == QClipboard::Selection && history_.settings().captureSelection))
+    return;
+  // The owner is asked first: reading the data takes a while, and a new owner may come.
+  std::optional<platform::ProcessApplication> source;
+  if (auto pid = x11SelectionOwnerPID(mode)) source = platform::processApplication(*pid);
+  const QMimeData* data = clipboard_->mimeData(mode);
+  if (!data) return;
+  emit handled(history_.capture(*data, source));
+}
+
+}  // namespace quiv::desktop

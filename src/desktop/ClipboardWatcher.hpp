@@ -1,0 +1,42 @@
+// ClipboardWatcher: hears the clipboard change (Qt's notification; on X11 it rests on
+// XFixes selection events, so another client's copy is heard while the window is not
+// focused) and hands each new item with its source application to ClipboardHistory. The
+// CLIPBOARD selection always, PRIMARY only when the settings ask for it.
+//
+//   desktop::ClipboardWatcher watcher(history);
+//   if (!desktop::ClipboardWatcher::captureAvailable()) panel->showUnavailable();
+//
+// On the native Wayland platform a client hears of clipboard changes only while it has the
+// keyboard focus, and capturing needs the data-control protocol, which this build does not
+// speak: captureAvailable() is false there and nothing is captured. Under XWayland the
+// compositor mirrors the clipboard into the X selection, which is heard like any other.
+#pragma once
+
+#include <QClipboard>
+#include <QObject>
+
+#include "desktop/ClipboardHistory.hpp"
+
+namespace quiv::desktop {
+
+class ClipboardWatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ClipboardWatcher(ClipboardHistory& history, QClipboard* clipboard = nullptr);
+
+  // False on a platform where other clients' copies cannot be heard (native Wayland).
+  static bool captureAvailable();
+
+ signals:
+  // One clipboard change was handled: what became of it.
+  void handled(const ClipboardHistory::Result& result);
+
+ private:
+  void changed(QClipboard::Mode mode);
+
+  ClipboardHistory& history_;
+  QClipboard* clipboard_;
+};
+
+}  // namespace quiv::desktop
