@@ -93,3 +93,6 @@ class ClipboardHistory : public QObject {
 };
 
 }  // namespace quiv::desktop
+
+// Signals carry results (ClipboardWatcher::handled), and tests spy on them.
+Q_DECLARE_METATYPE(quiv::desktop::ClipboardHistory::Result)

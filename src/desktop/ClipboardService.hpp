@@ -38,6 +38,7 @@ class ClipboardService {
   ClipboardService& operator=(const ClipboardService&) = delete;
 
   [[nodiscard]] ClipboardHistory& history() { return history_; }
+  [[nodiscard]] ClipboardWatcher& watcher() { return watcher_; }
   [[nodiscard]] ClipboardPanel* panel() const { return panel_; }
 
   // This program's identifier as the source lookup names a process (its desktop-file ID

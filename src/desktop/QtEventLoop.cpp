@@ -68,7 +68,9 @@ app::EventLoop::SourceHandle QtEventLoop::once(std::chrono::milliseconds delay, 
 void QtEventLoop::quit(std::string reason) {
   if (!quitReason_) quitReason_ = std::move(reason);
   // Queued, so that a quit before exec() (or inside a callback) ends the loop once it runs.
-  QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+  // exit(), not quit(): Qt 6's quit() first asks every window to close, and the main
+  // window refuses (it collapses instead), which cancels the quit.
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 std::string QtEventLoop::run() {
