@@ -44,15 +44,18 @@ install(FILES "${CMAKE_BINARY_DIR}/QuivCoreConfig.cmake" "${CMAKE_BINARY_DIR}/Qu
 configure_file(cmake/quivcore.pc.in "${CMAKE_BINARY_DIR}/quivcore.pc" @ONLY)
 install(FILES "${CMAKE_BINARY_DIR}/quivcore.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" COMPONENT dev)
 
-# The manual page, compressed as Debian ships manual pages.
-set(QUIV_MANUAL_PAGE "${CMAKE_BINARY_DIR}/doc/quivctl.1.gz")
-add_custom_command(OUTPUT "${QUIV_MANUAL_PAGE}"
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/doc"
-  COMMAND gzip -9 -n -c "${PROJECT_SOURCE_DIR}/doc/quivctl.1" > "${QUIV_MANUAL_PAGE}"
-  DEPENDS "${PROJECT_SOURCE_DIR}/doc/quivctl.1"
-  COMMENT "Compressing the manual page quivctl(1)")
-add_custom_target(QuivManualPage ALL DEPENDS "${QUIV_MANUAL_PAGE}")
-install(FILES "${QUIV_MANUAL_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+# The manual pages, compressed as Debian ships manual pages.
+foreach(page IN ITEMS quivctl quiv)
+  set(_page "${CMAKE_BINARY_DIR}/doc/${page}.1.gz")
+  add_custom_command(OUTPUT "${_page}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/doc"
+    COMMAND gzip -9 -n -c "${PROJECT_SOURCE_DIR}/doc/${page}.1" > "${_page}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/doc/${page}.1"
+    COMMENT "Compressing the manual page ${page}(1)")
+  list(APPEND QUIV_MANUAL_PAGES "${_page}")
+endforeach()
+add_custom_target(QuivManualPage ALL DEPENDS ${QUIV_MANUAL_PAGES})
+install(FILES ${QUIV_MANUAL_PAGES} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
 # Each shell's directory for completions that come with a package.
 install(FILES completions/quivctl.bash DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions"

@@ -1,6 +1,8 @@
 # Debian packages, built by CPack in the build directory (`cpack -G DEB`):
 #   quiv             quivctl, the desktop agent, the string bundle, libquivcore.so.0, the
 #                    manual page and the shell completions
+#   quiv-desktop     the desktop face QuivDesktop (Qt 6), its application entry and icon;
+#                    quiv alone is headless and pulls no toolkit
 #   libquivcore-dev  the headers, libquivcore.so and libquivcore.a, the CMake package and
 #                    the pkg-config file
 # The programs look for their files under CMAKE_INSTALL_PREFIX, so the packages install
@@ -16,6 +18,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL Unspecified dev)
+if(QUIV_BUILD_DESKTOP)
+  list(APPEND CPACK_COMPONENTS_ALL desktop)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
@@ -40,4 +45,15 @@ directories, localized texts, task text rules and categories, the focus
 timer and the export archive. This package contains the C++20 headers,
 the shared and static libraries, a CMake package (find_package(QuivCore))
 and a pkg-config file (quivcore).")
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME quiv-desktop)
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_SECTION x11)
+# The window's texts are Chinese unless the user prefers English: without a CJK font they
+# show as boxes.
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS "quiv (= ${PROJECT_VERSION}), fonts-wqy-zenhei | fonts-noto-cjk")
+set(CPACK_DEBIAN_DESKTOP_DESCRIPTION "desktop window of the Quiv to-do list
+The window of Quiv (朴屿): a small round orb that opens into the task
+list, pinned open or collapsing when it loses focus, with a tray icon
+and a global shortcut (Ctrl+Alt+Q on X11). It answers quivctl like the
+headless agent of the quiv package, which starts it when a display is
+available.")
 include(CPack)

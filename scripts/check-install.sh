@@ -6,10 +6,11 @@
 #   2. builds examples/consumer against the staged CMake package (shared and static) and
 #      against the staged pkg-config file, and runs the programs;
 #   3. checks the manual page for warnings;
-#   4. builds the .deb packages with CPack and checks their fields and contents;
+#   4. builds the .deb packages with CPack and checks their fields and contents (quiv
+#      without a toolkit, quiv-desktop with Qt and a CJK font);
 #   5. runs the staged quivctl end to end against the staged desktop agent in a throwaway
 #      HOME: add, then list.
-# With --dpkg (as root) it also installs both packages on this system, runs quivctl as the
+# With --dpkg (as root) it also installs the packages on this system, runs quivctl as the
 # user nobody, and removes them again (only when neither package is installed already).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,18 +53,21 @@ for program in quiv-consumer quiv-consumer-static quiv-consumer-pkgconfig; do
 done
 
 echo "== manual page"
-for device in ps utf8; do
-  warnings=$(groff -ww -mdoc -T"$device" -z doc/quivctl.1 2>&1)
-  [ -z "$warnings" ] || fail "groff -T$device: $warnings"
+for page in quivctl quiv; do
+  for device in ps utf8; do
+    warnings=$(groff -ww -mdoc -T"$device" -z "doc/$page.1" 2>&1)
+    [ -z "$warnings" ] || fail "groff -T$device $page.1: $warnings"
+  done
+  warnings=$(man --warnings -l "$stage/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man $page: $warnings"
 done
-warnings=$(man --warnings -l "$stage/usr/share/man/man1/quivctl.1.gz" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "man: $warnings"
 echo "ok: no warnings"
 
 echo "== Debian packages"
 rm -f "$build_dir"/*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)
 runtime=$(ls "$build_dir"/quiv_*.deb) development=$(ls "$build_dir"/libquivcore-dev_*.deb)
+desktop=$(ls "$build_dir"/quiv-desktop_*.deb)
 expect_paths() {  # expect_paths DEB PATH...: each path is in the package
   local listing package=$1; shift
   listing=$(dpkg-deb -c "$package" | awk '{print $6}' | sed 's|^\./|/|; s|/$||')
@@ -78,9 +82,17 @@ runtime_paths=("$multiarch/libquivcore.so.0" /usr/share/man/man1/quivctl.1.gz
   /usr/share/bash-completion/completions/quivctl /usr/share/zsh/vendor-completions/_quivctl
   /usr/share/fish/vendor_completions.d/quivctl.fish)
 if has_agent; then
-  runtime_paths+=(/usr/bin/quivctl /usr/libexec/quiv/quivctl /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
-    /usr/share/dbus-1/services/app.quiv.desktop.service)
+  runtime_paths+=(/usr/bin/quivctl /usr/bin/quiv /usr/libexec/quiv/quivctl /usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
+    /usr/share/dbus-1/services/app.quiv.desktop.service /usr/share/man/man1/quiv.1.gz)
 fi
+expect_paths "$desktop" /usr/libexec/quiv/Quiv.app/Contents/MacOS/QuivDesktop \
+  /usr/share/applications/app.quiv.desktop.desktop /usr/share/icons/hicolor/scalable/apps/app.quiv.desktop.svg
+desktop-file-validate "$stage/usr/share/applications/app.quiv.desktop.desktop" || fail "the application entry is not valid"
+# A server install pulls no toolkit: only quiv-desktop links Qt.
+dpkg-deb -f "$runtime" Depends | grep -qi 'qt' && fail "quiv depends on Qt: $(dpkg-deb -f "$runtime" Depends)"
+dpkg-deb -f "$desktop" Depends | grep -q 'libqt6widgets6' || fail "quiv-desktop does not depend on Qt Widgets"
+dpkg-deb -f "$desktop" Depends | grep -q 'fonts-wqy-zenhei' || fail "quiv-desktop depends on no CJK font"
+echo "ok: $(basename "$desktop"): $(dpkg-deb -f "$desktop" Depends)"
 expect_paths "$runtime" "${runtime_paths[@]}"
 expect_paths "$development" /usr/include/quiv/TodoTextRules.hpp /usr/include/quiv/BuildSettings.hpp \
   "$multiarch/libquivcore.so" "$multiarch/libquivcore.a" "$multiarch/pkgconfig/quivcore.pc" \
@@ -104,7 +116,7 @@ stop_agent() {
 }
 clean_up() {
   if [ -n "$home" ]; then stop_agent; rm -rf "$home"; home=; fi
-  if $packages_installed; then dpkg -P libquivcore-dev quiv >/dev/null; packages_installed=false; fi
+  if $packages_installed; then dpkg -P quiv-desktop libquivcore-dev quiv >/dev/null; packages_installed=false; fi
 }
 trap clean_up EXIT
 
@@ -129,7 +141,8 @@ else
   agent=$stage/usr/libexec/quiv/Quiv.app/Contents/MacOS/Quiv
   [ -x "$agent" ] || fail "the staged agent $agent is missing"
   home=$(mktemp -d)
-  as_me() { env -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS HOME="$home" "$@"; }
+  # Without a display, as on a server: the headless face answers.
+  as_me() { env -u XDG_DATA_HOME -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" "$@"; }
   add_and_list as_me "$stage/usr/bin/quivctl" completions/quivctl.bash
   clean_up
 fi
@@ -137,12 +150,12 @@ fi
 [ "${1:-}" = --dpkg ] || exit 0
 echo "== dpkg -i, quivctl as nobody, dpkg -r"
 [ "$(id -u)" -eq 0 ] || fail "--dpkg needs root"
-if dpkg-query -W -f='${db:Status-Status}' quiv libquivcore-dev 2>/dev/null | grep -q installed; then
-  fail "quiv or libquivcore-dev is installed already; not touching it"
+if dpkg-query -W -f='${db:Status-Status}' quiv libquivcore-dev quiv-desktop 2>/dev/null | grep -q installed; then
+  fail "quiv, libquivcore-dev or quiv-desktop is installed already; not touching it"
 fi
 packages_installed=true
-dpkg -i "$runtime" "$development" >/dev/null
-installed=$(dpkg -L quiv libquivcore-dev)
+dpkg -i "$runtime" "$development" "$desktop" >/dev/null
+installed=$(dpkg -L quiv libquivcore-dev quiv-desktop)
 man -w quivctl | grep -qx /usr/share/man/man1/quivctl.1.gz || fail "man does not find quivctl(1)"
 bash -c 'source /usr/share/bash-completion/bash_completion; _completion_loader quivctl; complete -p quivctl' \
   | grep -q _quivctl || fail "bash-completion does not load the completion of quivctl"
@@ -153,7 +166,7 @@ if has_agent; then
   add_and_list as_nobody quivctl /usr/share/bash-completion/completions/quivctl
   stop_agent
 fi
-dpkg -r libquivcore-dev quiv >/dev/null
+dpkg -r quiv-desktop libquivcore-dev quiv >/dev/null
 dpkg -P quiv >/dev/null   # removed, quiv keeps its ldconfig scripts until purged
 packages_installed=false
 while IFS= read -r path; do

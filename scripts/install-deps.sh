@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus-daemon
   groff man-db file bash-completion zsh fish
-  taskwarrior hyperfine
+  taskwarrior hyperfine desktop-file-utils
   qt6-base-dev libxcb1-dev libxcb-keysyms1-dev fonts-wqy-zenhei
   xvfb xauth xclip xdotool
   libxcb-res0-dev

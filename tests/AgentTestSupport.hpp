@@ -9,7 +9,8 @@
 // re-parented to it and can be reaped; the sandbox stops every agent of its home when it
 // goes. Children get an environment of their own: the temporary HOME, LANG=fr_FR.UTF-8
 // (the built-in Chinese texts), a runtime directory without a bus socket, and a session
-// bus only when the test gives one.
+// bus only when the test gives one. Under tests/desktop/with_xvfb.sh (QUIV_TEST_DISPLAY
+// set) they also get that X server as DISPLAY, so Quiv opens its desktop face.
 #pragma once
 
 #include <fcntl.h>
@@ -41,6 +42,15 @@ namespace quiv::testing {
 inline const std::filesystem::path binaryDirectory = QUIV_BINARY_DIR "/bin";
 inline const std::filesystem::path quivctlProgram = binaryDirectory / "quivctl";
 inline const std::filesystem::path agentProgram = binaryDirectory / "Quiv.app/Contents/MacOS/Quiv";
+// What Quiv becomes when a display answers.
+inline const std::filesystem::path desktopProgram = binaryDirectory / "Quiv.app/Contents/MacOS/QuivDesktop";
+
+// The X server that tests/desktop/with_xvfb.sh started, if any.
+inline std::optional<std::string> testDisplay() {
+  const char* display = std::getenv("QUIV_TEST_DISPLAY");
+  if (!display || !*display) return std::nullopt;
+  return std::string(display);
+}
 
 struct ProcessResult {
   int exitCode = -1;  // -1 when the process did not exit normally
@@ -125,10 +135,12 @@ class AgentSandbox {
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     std::filesystem::create_directories(home());
     std::filesystem::create_directories(runtime());
+    std::filesystem::permissions(runtime(), std::filesystem::perms::owner_all);  // as the session's own
     environment_ = {"PATH=/usr/bin:/bin", "HOME=" + home().string(), "XDG_RUNTIME_DIR=" + runtime().string(),
                     "LANG=fr_FR.UTF-8"};
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
       if (const char* value = std::getenv(name)) environment_.push_back(std::string(name) + "=" + value);
+    if (auto display = testDisplay()) environment_.push_back("DISPLAY=" + *display);
   }
   ~AgentSandbox() {
     stopEveryAgent();
@@ -220,11 +232,13 @@ class AgentSandbox {
     return false;
   }
 
-  // A live process running the agent (a zombie no longer counts).
+  // A live process running the agent, in either face (a zombie no longer counts).
   static bool isAgent(pid_t pid) {
     std::error_code error;
     auto executable = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-    return !error && executable == std::filesystem::canonical(agentProgram);
+    if (error) return false;
+    if (executable == std::filesystem::canonical(agentProgram)) return true;
+    return std::filesystem::exists(desktopProgram) && executable == std::filesystem::canonical(desktopProgram);
   }
 
   // The agent processes started with this sandbox's HOME.

@@ -20,10 +20,14 @@ TEST(AgentOptionsTest, TheFormsOfTheCommandLine) {
     Mode mode;
     std::string file = "";
     long idleSeconds = 600;
+    bool headless = false;
   };
   const Case cases[] = {
       {{}, Mode::run},
-      {{"--idle-timeout", "30"}, Mode::run, "", 30},
+      {{"--idle-timeout", "30"}, Mode::run, "", 30, true},
+      {{"--headless"}, Mode::run, "", 600, true},
+      {{"--headless", "--idle-timeout", "30"}, Mode::run, "", 30, true},
+      {{"--idle-timeout", "45", "--headless"}, Mode::run, "", 45, true},
       {{"export", "tasks.json"}, Mode::exportArchive, "tasks.json"},
       {{"import", "/tmp/a b.json"}, Mode::importArchive, "/tmp/a b.json"},
       {{"--version"}, Mode::version},
@@ -36,6 +40,7 @@ TEST(AgentOptionsTest, TheFormsOfTheCommandLine) {
     EXPECT_EQ(options.mode, c.mode);
     EXPECT_EQ(options.file, c.file);
     EXPECT_EQ(options.idleTimeout.count(), c.idleSeconds);
+    EXPECT_EQ(options.headless, c.headless);
   }
 }
 
@@ -45,6 +50,8 @@ TEST(AgentOptionsTest, AnythingElseIsRefused) {
   const std::vector<std::vector<std::string>> cases = {
       {"list"},          {"export"},        {"export", ""},          {"import", "a", "b"}, {"--idle-timeout"},
       {"--idle-timeout", "0"}, {"--idle-timeout", "1.5"}, {"--idle-timeout", "86401"}, {"--version", "x"}, {"-h"},
+      {"--headless", "--headless"}, {"--headless", "x"}, {"--headless", "--idle-timeout"},
+      {"--idle-timeout", "5", "--idle-timeout", "6"}, {"--headless", "export", "f"},
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(::testing::PrintToString(arguments));

@@ -56,7 +56,9 @@ bool x11Answers() {
   number = number.substr(0, number.find('.'));
   if (number.empty()) return false;
   if (!host.empty() && host != "unix" && host != "unix/") return true;
-  return accepts(std::filesystem::path("/tmp/.X11-unix") / ("X" + std::string(number)));
+  std::string socketName = "X";
+  socketName.append(number);
+  return accepts(std::filesystem::path("/tmp/.X11-unix") / socketName);
 }
 
 }  // namespace

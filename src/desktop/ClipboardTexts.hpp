@@ -12,7 +12,7 @@ namespace quiv::desktop::clipboardTexts {
 
 inline constexpr std::string_view tab = "剪贴板";
 inline constexpr std::string_view searchPlaceholder = "搜索剪贴板历史";
-inline constexpr std::string_view pin = "固定";
+inline constexpr std::string_view pin = "固定此条";
 inline constexpr std::string_view unpin = "取消固定";
 inline constexpr std::string_view remove = "删除";
 inline constexpr std::string_view copyBack = "复制";

@@ -1,6 +1,9 @@
 #include "desktop/DesktopMain.hpp"
 
 #include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <QApplication>
 #include <QEvent>
@@ -24,6 +27,17 @@ namespace quiv::desktop {
 namespace {
 
 std::filesystem::path desktopLockFile() { return QuivPaths::supportDirectory() / "Desktop.lock"; }
+
+// Running, the desktop face writes only to its log, like the headless one: Qt's warnings
+// go there too (and to standard error when that is a terminal); its debug chatter nowhere.
+const agent::AgentLog* qtMessageLog = nullptr;
+
+void logQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtDebugMsg || type == QtInfoMsg) return;
+  const std::string line = "Qt: " + message.toStdString();
+  if (qtMessageLog) qtMessageLog->write(line);
+  if (isatty(STDERR_FILENO)) std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 int run(int argc, char** argv, const agent::AgentLog& log) {
   QuivPaths::prepareDirectories();
@@ -59,14 +73,19 @@ int desktopMain(int argc, char** argv) {
   // stop signals to the loop's signalfd.
   sigprocmask(SIG_BLOCK, &agent::AgentRuntime::handledSignals(), nullptr);
   const agent::AgentLog log(agent::AgentFiles::logFile());
+  qtMessageLog = &log;
+  qInstallMessageHandler(logQtMessage);
+  int status = 1;
   try {
-    return run(argc, argv, log);
+    status = run(argc, argv, log);
   } catch (const QuivError& error) {
     log.write("stopped: " + error.errorDescription());
   } catch (const std::exception& error) {
     log.write(std::string("stopped: ") + error.what());
   }
-  return 1;
+  qInstallMessageHandler(nullptr);
+  qtMessageLog = nullptr;
+  return status;
 }
 
 }  // namespace quiv::desktop

@@ -68,8 +68,8 @@ app::EventLoop::SourceHandle QtEventLoop::once(std::chrono::milliseconds delay, 
 void QtEventLoop::quit(std::string reason) {
   if (!quitReason_) quitReason_ = std::move(reason);
   // Queued, so that a quit before exec() (or inside a callback) ends the loop once it runs.
-  // exit(), not quit(): Qt 6's quit() first asks every window to close, and the main
-  // window refuses (it collapses instead), which cancels the quit.
+  // exit(), not quit(): Qt's quit first asks every window to close, and the main window
+  // refuses (closing it collapses it), which would cancel the quit.
   QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 

@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+#include "DesktopTestSupport.hpp"
 #include "agent/AgentLog.hpp"
 #include "agent/ClipboardStore.hpp"
 #include "agent/TaskStore.hpp"
@@ -148,6 +149,8 @@ void ClipboardEndToEndTest::cleanup() {
     source->waitForFinished(2000);
   }
   sources_.clear();
+  // The server tells of the owners' going; heard here, not by the next case's watcher.
+  QTest::qWait(200);
   clipboard_.reset();
   window_.reset();
   log_.reset();
@@ -439,14 +442,7 @@ void ClipboardEndToEndTest::realProgramCapturesWhatIsCopied() {
 
 // A private Xvfb for the whole program, then the cases on it.
 int main(int argc, char** argv) {
-  QTemporaryDir home;
-  if (!home.isValid()) return 1;
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-  QDir(home.path()).mkpath(QStringLiteral("run"));
-  QFile::setPermissions(home.path() + QStringLiteral("/run"),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("XDG_RUNTIME_DIR", (home.path() + QStringLiteral("/run")).toUtf8());
+  const QString home = QString::fromStdString(quiv::testing::prepareDesktopTestEnvironment().path().string());
 
   QProcess xvfb;
   xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -463,7 +459,7 @@ int main(int argc, char** argv) {
   {
     QApplication application(argc, argv);
     qRegisterMetaType<quiv::desktop::ClipboardHistory::Result>();
-    quiv::desktop::ClipboardEndToEndTest test(home.path(), display);
+    quiv::desktop::ClipboardEndToEndTest test(home, display);
     status = QTest::qExec(&test, argc, argv);
   }
   xvfb.terminate();
