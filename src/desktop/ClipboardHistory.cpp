@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
+#include <QImageReader>
 #include <QTimeZone>
 #include <span>
 
@@ -71,16 +72,33 @@ ClipboardHistory::Result ClipboardHistory::capture(const QMimeData& data,
     if (result.outcome != Outcome::nothing) return result;
   }
   if (auto png = offered(formats, "image/png")) return recordImage(data.data(*png), source);
-  if (data.hasImage()) {
-    // Another image type: converted once to PNG, the form the history keeps.
-    auto image = qvariant_cast<QImage>(data.imageData());
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-      return {Outcome::nothing, {}, {}};
-    return recordImage(png, source);
+  for (const auto& format : formats) {
+    if (!format.startsWith(QStringLiteral("image/"), Qt::CaseInsensitive)) continue;
+    if (auto result = recordConverted(data.data(format), source)) return *result;
   }
   return {Outcome::nothing, {}, {}};
+}
+
+std::optional<ClipboardHistory::Result> ClipboardHistory::recordConverted(
+    const QByteArray& bytes, const std::optional<platform::ProcessApplication>& source) {
+  QBuffer input;
+  input.setData(bytes);
+  input.open(QIODevice::ReadOnly);
+  QImageReader reader(&input);
+  const QSize size = reader.size();
+  if (!size.isValid()) return std::nullopt;
+  // The pixel limit is checked on the header, before anything is decoded.
+  if (!ClipboardPolicy::permitsImage(1, size.width(), size.height())) return tooManyPixels();
+  reader.setAllocationLimit(decodingLimitMegabytes);
+  const QImage image = reader.read();
+  QByteArray png;
+  QBuffer output(&png);
+  if (image.isNull() || !output.open(QIODevice::WriteOnly) || !image.save(&output, "PNG")) return std::nullopt;
+  return recordImage(png, source);
+}
+
+ClipboardHistory::Result ClipboardHistory::tooManyPixels() {
+  return {Outcome::refused, qtText(clipboardTexts::imageTooManyPixels), {}};
 }
 
 ClipboardHistory::Result ClipboardHistory::recordText(const std::string& text,
@@ -106,7 +124,7 @@ ClipboardHistory::Result ClipboardHistory::recordImage(const QByteArray& png,
   if (!ClipboardPolicy::permitsImage(byteCount, size->width, size->height)) {
     if (byteCount > ClipboardPolicy::maximumImageBytes)
       return {Outcome::refused, QString::fromStdString(ClipboardPayloadError::imageTooLarge().errorDescription()), {}};
-    return {Outcome::refused, qtText(clipboardTexts::imageTooManyPixels), {}};
+    return tooManyPixels();
   }
   ByteBuffer deduplication;
   try {

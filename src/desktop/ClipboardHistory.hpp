@@ -82,6 +82,14 @@ class ClipboardHistory : public QObject {
   void failed(const QString& message);
 
  private:
+  // Qt's own limit (128 MB) is below what the largest permitted image takes decoded.
+  static constexpr int decodingLimitMegabytes = 4 * 36 + 16;
+
+  // Another image type, converted to PNG and recorded; refused on its header when over the
+  // pixel limit (before anything is decoded); nothing when the bytes do not read as an image.
+  std::optional<Result> recordConverted(const QByteArray& bytes,
+                                        const std::optional<platform::ProcessApplication>& source);
+  static Result tooManyPixels();
   Result record(agent::ClipboardEntry entry, const ByteBuffer& deduplicationData,
                 std::span<const std::uint8_t> image);
   Result failure(const QString& message);

@@ -3,6 +3,7 @@
 // targets at once. The desktop face's clipboard parts (ClipboardService with the window
 // and the tasks panel) run in this process on the xcb platform with a real SQLite store
 // in a temporary home; the last case runs the real Quiv program on the same server.
+// Screenshots of the panel land in the build tree (tests/desktop/screenshots/).
 #include <signal.h>
 #include <unistd.h>
 
@@ -192,8 +193,9 @@ QByteArray ClipboardEndToEndTest::readClipboard(const QStringList& arguments) {
 
 void ClipboardEndToEndTest::screenshot(const QString& name) {
   QTest::qWait(100);
-  const QString path = binaryDirectory + QStringLiteral("/../screenshots/") + name + QStringLiteral(".png");
-  QDir().mkpath(binaryDirectory + QStringLiteral("/../screenshots"));
+  const QString directory = QStringLiteral(QUIV_BINARY_DIR "/tests/desktop/screenshots");
+  QDir().mkpath(directory);
+  const QString path = directory + QLatin1Char('/') + name + QStringLiteral(".png");
   QVERIFY(window_->grab().save(path));
 }
 
