@@ -25,6 +25,8 @@ struct ProcessApplication {
 
   // The desktop-file ID where known, else the executable's name.
   [[nodiscard]] const std::string& identifier() const { return desktopFileID ? *desktopFileID : name; }
+
+  friend bool operator==(const ProcessApplication&, const ProcessApplication&) = default;
 };
 
 // Nothing when the process is gone or not readable.
