@@ -16,9 +16,9 @@ CREATE TABLE clipboard_items (
   id TEXT NOT NULL PRIMARY KEY,
   kind TEXT NOT NULL,
   text TEXT,
-  image_data BLOB,
   pixel_width INTEGER NOT NULL DEFAULT 0,
   pixel_height INTEGER NOT NULL DEFAULT 0,
+  image_byte_count INTEGER NOT NULL DEFAULT 0,
   fingerprint TEXT NOT NULL,
   source_name TEXT NOT NULL,
   source_bundle_id TEXT,
@@ -27,6 +27,11 @@ CREATE TABLE clipboard_items (
 ) STRICT;
 CREATE INDEX clipboard_items_by_time ON clipboard_items (created_at DESC, id);
 CREATE INDEX clipboard_items_by_fingerprint ON clipboard_items (fingerprint);
+-- Image bytes apart, so that reading the list never touches them.
+CREATE TABLE clipboard_images (
+  item_id TEXT NOT NULL PRIMARY KEY REFERENCES clipboard_items (id) ON DELETE CASCADE,
+  data BLOB NOT NULL
+) STRICT;
 )",
 };
 
@@ -37,7 +42,7 @@ constexpr const char* setPartVersion = "INSERT OR REPLACE INTO schema_parts (nam
 
 // The columns of a ClipboardEntry, in its field order.
 #define QUIV_ENTRY_COLUMNS                                                                         \
-  "id, kind, text, pixel_width, pixel_height, length(image_data), fingerprint, source_name, " \
+  "id, kind, text, pixel_width, pixel_height, image_byte_count, fingerprint, source_name, " \
   "source_bundle_id, created_at, is_pinned"
 constexpr const char* selectEntries =
     "SELECT " QUIV_ENTRY_COLUMNS " FROM clipboard_items ORDER BY created_at DESC, id";
@@ -46,24 +51,22 @@ constexpr const char* selectMatching =
     "ORDER BY created_at DESC, id";
 constexpr const char* selectEntry = "SELECT " QUIV_ENTRY_COLUMNS " FROM clipboard_items WHERE id = ?1";
 constexpr const char* selectAll =
-    "SELECT " QUIV_ENTRY_COLUMNS ", image_data FROM clipboard_items ORDER BY created_at, id";
+    "SELECT " QUIV_ENTRY_COLUMNS ", data FROM clipboard_items LEFT JOIN clipboard_images ON item_id = id "
+    "ORDER BY created_at, id";
 #undef QUIV_ENTRY_COLUMNS
 constexpr const char* selectByFingerprint = "SELECT id FROM clipboard_items WHERE fingerprint = ?1 LIMIT 1";
 constexpr const char* moveToTop = "UPDATE clipboard_items SET created_at = ?2 WHERE id = ?1";
 constexpr const char* insertEntry =
-    "INSERT INTO clipboard_items (id, kind, text, image_data, pixel_width, pixel_height, fingerprint, source_name, "
-    "source_bundle_id, created_at, is_pinned) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
-constexpr const char* selectImage = "SELECT image_data FROM clipboard_items WHERE id = ?1";
+    "INSERT INTO clipboard_items (id, kind, text, pixel_width, pixel_height, image_byte_count, fingerprint, "
+    "source_name, source_bundle_id, created_at, is_pinned) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+// The bytes are written into the row's place afterwards (sqlite3_blob_write), straight
+// from the caller's buffer: binding them would copy them once more into a record.
+constexpr const char* insertImage = "INSERT INTO clipboard_images (item_id, data) VALUES (?1, zeroblob(?2))";
+constexpr const char* selectImage = "SELECT data FROM clipboard_images WHERE item_id = ?1";
 constexpr const char* selectCount = "SELECT count(*) FROM clipboard_items";
 constexpr const char* updatePinned = "UPDATE clipboard_items SET is_pinned = ?2 WHERE id = ?1";
 constexpr const char* deleteEntry = "DELETE FROM clipboard_items WHERE id = ?1";
 constexpr const char* selectRetention = "SELECT id, created_at, is_pinned FROM clipboard_items";
-
-// Binary data: bound as a BLOB without a copy (the caller keeps it alive while the
-// statement runs).
-struct Blob {
-  std::span<const std::uint8_t> bytes;
-};
 
 // `text` as a LIKE pattern that matches it anywhere, with the pattern characters escaped.
 std::string containsPattern(std::string_view text) {
@@ -149,12 +152,6 @@ class ClipboardStore::Statement {
   }
   void bind(int index, const std::string& text) { bind(index, std::string_view(text)); }
   void bind(int index, const char* text) = delete;
-  void bind(int index, Blob blob) {
-    // A zero-length BLOB, not NULL, when there are no bytes but the caller gave a span.
-    static constexpr std::uint8_t none = 0;
-    const void* data = blob.bytes.empty() ? &none : blob.bytes.data();
-    check(sqlite3_bind_blob64(statement_, index, data, blob.bytes.size(), SQLITE_STATIC));
-  }
   void bind(int index, const UUID& id) { bind(index, id.uuidString()); }
   void bind(int index, PointInTime time) { check(sqlite3_bind_double(statement_, index, time.secondsSince1970())); }
   void bind(int index, bool value) { check(sqlite3_bind_int(statement_, index, value ? 1 : 0)); }
@@ -212,13 +209,28 @@ ClipboardStore::Recorded ClipboardStore::record(const ClipboardEntry& entry, std
     transaction.commit();
     return {*existing, false};
   }
-  const bool isImage = entry.kind == ClipboardKind::image;
-  Statement(db, insertEntry, operation, entry.id, rawValue(entry.kind), isImage ? std::optional<std::string>() : entry.text,
-            isImage ? std::optional<Blob>(Blob{imageData}) : std::nullopt, entry.pixelWidth, entry.pixelHeight,
-            entry.fingerprint, entry.sourceName, entry.sourceBundleID, entry.createdAt, entry.isPinned)
-      .run();
+  insert(entry, imageData);
   transaction.commit();
   return {entry.id, true};
+}
+
+void ClipboardStore::insert(const ClipboardEntry& entry, std::span<const std::uint8_t> imageData) {
+  constexpr std::string_view operation = "store a clipboard item";
+  sqlite3* db = store_.connection();
+  const bool isImage = entry.kind == ClipboardKind::image;
+  Statement(db, insertEntry, operation, entry.id, rawValue(entry.kind), isImage ? std::optional<std::string>() : entry.text,
+            entry.pixelWidth, entry.pixelHeight, isImage ? static_cast<std::int64_t>(imageData.size()) : std::int64_t{0},
+            entry.fingerprint, entry.sourceName, entry.sourceBundleID, entry.createdAt, entry.isPinned)
+      .run();
+  if (!isImage) return;
+  Statement(db, insertImage, operation, entry.id, static_cast<std::int64_t>(imageData.size())).run();
+  sqlite3_blob* blob = nullptr;
+  int result = sqlite3_blob_open(db, "main", "clipboard_images", "data", sqlite3_last_insert_rowid(db), 1, &blob);
+  if (result == SQLITE_OK && !imageData.empty())
+    result = sqlite3_blob_write(blob, imageData.data(), static_cast<int>(imageData.size()), 0);
+  const int closed = sqlite3_blob_close(blob);
+  if (result == SQLITE_OK) result = closed;
+  if (result != SQLITE_OK) throw TaskStoreError(std::string(operation), sqlite3_errmsg(db), result);
 }
 
 std::vector<ClipboardEntry> ClipboardStore::entries(std::string_view search) {
@@ -290,16 +302,11 @@ std::vector<ClipboardEntryWithImage> ClipboardStore::allEntries() {
 bool ClipboardStore::isEmpty() { return count() == 0; }
 
 void ClipboardStore::importAll(const std::vector<ClipboardEntryWithImage>& entries) {
-  constexpr std::string_view operation = "import clipboard items";
-  sqlite3* db = store_.connection();
   TaskStore::Transaction transaction(store_);
   for (const auto& [entry, image] : entries) {
-    std::optional<Blob> blob;
-    if (image) blob = Blob{*image};
-    Statement(db, insertEntry, operation, entry.id, rawValue(entry.kind), entry.text, blob, entry.pixelWidth,
-              entry.pixelHeight, entry.fingerprint, entry.sourceName, entry.sourceBundleID, entry.createdAt,
-              entry.isPinned)
-        .run();
+    auto imported = entry;
+    if (image) imported.imageByteCount = static_cast<std::int64_t>(image->size());
+    insert(imported, image ? std::span<const std::uint8_t>(*image) : std::span<const std::uint8_t>());
   }
   transaction.commit();
 }

@@ -105,6 +105,9 @@ class ClipboardStore {
  private:
   class Statement;
 
+  // Inserts the entry and, for an image, its bytes; inside the caller's transaction.
+  void insert(const ClipboardEntry& entry, std::span<const std::uint8_t> imageData);
+
   TaskStore& store_;
 };
 
