@@ -7,7 +7,7 @@ seconds=${1:-30}
 scripts/install-deps.sh
 build_dir=build/fuzz
 scripts/build.sh "$build_dir" -DCMAKE_CXX_COMPILER=clang++-16 -DQUIV_SANITIZE=ON -DQUIV_BUILD_FUZZERS=ON \
-  -DQUIV_BUILD_TESTS=OFF -DQUIV_BUILD_BENCHMARKS=OFF
+  -DQUIV_BUILD_TESTS=OFF -DQUIV_BUILD_BENCHMARKS=OFF -DQUIV_BUILD_DESKTOP=OFF
 shopt -s nullglob
 targets=(fuzz/*_fuzz.cpp)
 if [ ${#targets[@]} -eq 0 ]; then

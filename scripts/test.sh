@@ -15,6 +15,7 @@ run_suite() {
 
 run_suite build/gcc -DCMAKE_CXX_COMPILER=g++
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+LSAN_OPTIONS=suppressions=$PWD/tests/lsan-suppressions.txt \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build/sanitize -DCMAKE_CXX_COMPILER=clang++-16 -DQUIV_SANITIZE=ON -DQUIV_BUILD_BENCHMARKS=OFF
 

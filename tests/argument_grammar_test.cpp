@@ -148,12 +148,45 @@ TEST_F(ArgumentGrammarTest, FailuresStopAtTheFirstWithItsMessage) {
   }
 }
 
+// Text that is not UTF-8 is stored in no form: every argument is checked before anything
+// else, and the message shows the argument with its bad bytes escaped.
+TEST_F(ArgumentGrammarTest, AnArgumentThatIsNotUTF8IsRefusedFirst) {
+  struct Case {
+    Arguments arguments;
+    std::string message;
+  } cases[] = {
+      {{"add", "\xFF\xFE"}, "参数不是有效的 UTF-8 文本：\\xFF\\xFE"},
+      {{"add", "买牛\xE5\xA5"}, "参数不是有效的 UTF-8 文本：买牛\\xE5\\xA5"},
+      {{"add", "x", "--note", "\xC0\xAF"}, "参数不是有效的 UTF-8 文本：\\xC0\\xAF"},
+      {{"add", "x", "--title", "y", "--note", "z\xF8"}, "参数不是有效的 UTF-8 文本：z\\xF8"},
+      {{"update", kLowerTaskID, "--title", "\xED\xB2\x80"}, "参数不是有效的 UTF-8 文本：\\xED\\xB2\\x80"},
+      {{"add", "x", "--bogus\x80", "1"}, "参数不是有效的 UTF-8 文本：--bogus\\x80"},
+      {{"add", "x", "--note"}, "--note 缺少参数。"},  // still the usual errors when all is UTF-8
+      // Before the command word, a missing value or a bad category is looked at.
+      {{"List", "\xFF"}, "参数不是有效的 UTF-8 文本：\\xFF"},
+      {{"add", "x", "--category", "Work", "--note", "\xFF"}, "参数不是有效的 UTF-8 文本：\\xFF"},
+      {{"add", "x", "--note", "\xFF\n", "--due"}, "参数不是有效的 UTF-8 文本：\\xFF\\n"},
+      {{"done", kLowerTaskID + "\xFF"}, "参数不是有效的 UTF-8 文本：" + kLowerTaskID + "\\xFF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    auto failure = failureOf(c.arguments);
+    EXPECT_EQ(failure.family, "CLIError");
+    EXPECT_EQ(failure.message, c.message);
+  }
+  // Well-formed text of every plane is taken as typed.
+  auto command = QuivCLI::parse({"add", "买牛奶 🇨🇳 é", "--note", "𝄞 \u00A0 ok"});
+  EXPECT_EQ(command.title, "买牛奶 🇨🇳 é");
+  EXPECT_EQ(command.note, "𝄞 \u00A0 ok");
+}
+
 TEST(ArgumentGrammarEnglishTest, MessagesComeFromTheStringTable) {
   setenv("LANGUAGE", "en", 1);
   EXPECT_EQ(failureOf({"list", "--All"}).message, "list only supports --all.");
   EXPECT_EQ(failureOf({"add", "x", "--bogus", "1"}).message, "Unknown option: --bogus");
   EXPECT_EQ(failureOf({"add", "x", "--note"}).message, "--note is missing its value.");
   EXPECT_EQ(failureOf({"add"}).message, "Please provide a task title.");
+  EXPECT_EQ(failureOf({"add", "\xFF"}).message, "An argument is not valid UTF-8 text: \\xFF");
 }
 
 }  // namespace

@@ -202,6 +202,11 @@ TEST(FocusEngineStateTest, NumbersAreDefaultedAndClamped) {
       {"remaining 99999", paused(R"("totalSeconds": 1500, "remainingDuration": 99999)"), 1500, 0, 1500},
       {"remaining fraction", paused(R"("remainingDuration": 0.001)"), 1500, 0, 0.001},
       {"remaining as an integer", paused(R"("remainingDuration": 7)"), 1500, 0, 7},
+      // Beyond the range of a double, either way: the full phase.
+      {"remaining 1e400", paused(R"("remainingDuration": 1e400)"), 1500, 0, 1500},
+      {"remaining -1e400", paused(R"("remainingDuration": -1e400)"), 1500, 0, 1500},
+      {"remaining 1e999 of a shorter phase", paused(R"("totalSeconds": 600, "remainingDuration": 1e999)"), 600, 0, 600},
+      {"remaining of 400 digits", paused(R"("remainingDuration": -)" + std::string(400, '7')), 1500, 0, 1500},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,6 +215,7 @@ TEST(FocusEngineStateTest, NumbersAreDefaultedAndClamped) {
     EXPECT_EQ(engine.totalSeconds(), c.totalSeconds);
     EXPECT_EQ(engine.completedCycles(), c.completedCycles);
     EXPECT_EQ(engine.remainingTime(T), c.remainingDuration);
+    EXPECT_EQ(FocusEngine::decode(engine.encodedJSON()), engine);
   }
 }
 
@@ -250,7 +256,7 @@ TEST(FocusEngineStateTest, MalformedValuesFailTheWholeRead) {
       {R"({"preferences": {"focusMinutes": 25.5}})", Kind::dataCorrupted, {"preferences", "focusMinutes"}},
       {R"({"preferences": {"longBreakInterval": "4"}})", Kind::typeMismatch, {"preferences", "longBreakInterval"}},
       {R"({"status": "idle", "deadline": "soon"})", Kind::typeMismatch, {"deadline"}},
-      {R"({"remainingDuration": 1e999})", Kind::dataCorrupted, {}},
+      {R"({"deadline": 1e400})", Kind::dataCorrupted, {"deadline"}},
       {R"([])", Kind::typeMismatch, {}},
       {R"(null)", Kind::valueNotFound, {}},
       {"", Kind::dataCorrupted, {}},

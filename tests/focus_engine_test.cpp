@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -310,6 +312,91 @@ TEST_F(FocusEngineTest, CallsThatDoNotFitTheStatusChangeNothing) {
   EXPECT_FALSE(engine.tick(T + 5000));
   EXPECT_FALSE(engine.pause(T + 5000));
   EXPECT_EQ(engine, paused);
+}
+
+// NaN and the infinities are no readings of a clock: every operation at one leaves the
+// engine as it was, and the time left is the time left at the last observation.
+TEST_F(FocusEngineTest, AnInstantThatIsNotFiniteIsNoClockReading) {
+  FocusEngine idle = engine;
+  FocusEngine running = engine;
+  running.start(T, task, session);
+  running.tick(T + 600);
+  FocusEngine paused = engine;
+  paused.start(T, task, session);
+  paused.pause(T + 100);
+  struct State {
+    const char* name;
+    FocusEngine engine;
+    std::int64_t remaining;
+  };
+  const State states[] = {{"idle", idle, 1500}, {"running", running, 900}, {"paused", paused, 1400}};
+  using Operation = std::function<std::optional<FocusPhaseFinished>(FocusEngine&, PointInTime)>;
+  const std::pair<const char*, Operation> operations[] = {
+      {"start", [](FocusEngine& e, PointInTime now) { return e.start(now, testUUID(9), testUUID(8)); }},
+      {"tick", [](FocusEngine& e, PointInTime now) { return e.tick(now); }},
+      {"pause", [](FocusEngine& e, PointInTime now) { return e.pause(now); }},
+      {"resume",
+       [](FocusEngine& e, PointInTime now) {
+         e.resume(now);
+         return std::optional<FocusPhaseFinished>();
+       }},
+  };
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  for (double seconds : {std::numeric_limits<double>::quiet_NaN(), infinity, -infinity}) {
+    const PointInTime odd(seconds);
+    for (const auto& [stateName, before, remaining] : states) {
+      SCOPED_TRACE(std::string(stateName) + " at " + std::to_string(seconds));
+      EXPECT_EQ(before.remainingTime(odd), static_cast<double>(remaining));
+      EXPECT_EQ(before.remainingSeconds(odd), remaining);
+      for (const auto& [operationName, operation] : operations) {
+        SCOPED_TRACE(operationName);
+        FocusEngine after = before;
+        EXPECT_FALSE(operation(after, odd));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(FocusEngine::decode(after.encodedJSON()), before);
+      }
+    }
+  }
+}
+
+// A clock set back from one end of the range to the other moves the start as far back as
+// a finite instant goes; the engine still saves and reads back.
+TEST_F(FocusEngineTest, AClockSetBackAcrossTheWholeRangeKeepsEveryTimeFinite) {
+  const PointInTime latest(std::numeric_limits<double>::max());
+  const PointInTime earliest = PointInTime::distantPast();
+  // At the end of the range 1000 s is below the spacing of doubles, so only a saved
+  // engine gets there with time left.
+  const std::string savedAtTheEnd = R"(, "startedAt": 1.7976931348623157e308, "lastObservedAt": 1.7976931348623157e308,
+      "deadline": 1.7976931348623157e308, "sessionID": "00000000-0000-4000-8000-000000000001",
+      "totalSeconds": 1500, "remainingDuration": 1000})";
+  struct Case {
+    const char* name;
+    FocusEngine engine;
+    bool resume;  // else tick
+  };
+  FocusEngine started = engine;
+  started.start(latest, task, session);
+  const Case cases[] = {
+      {"started at the end, ticked at the start", started, false},
+      {"saved running, ticked at the start", FocusEngine::decode(R"({"status": "running")" + savedAtTheEnd), false},
+      {"saved paused, resumed at the start", FocusEngine::decode(R"({"status": "paused")" + savedAtTheEnd), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FocusEngine timer = c.engine;
+    std::optional<FocusPhaseFinished> finished;
+    if (c.resume) {
+      timer.resume(earliest);
+      EXPECT_EQ(timer.status(), FocusStatus::running);
+      EXPECT_EQ(timer.startedAt(), earliest);
+    } else {
+      finished = timer.tick(earliest);
+      ASSERT_TRUE(finished && finished->completion());
+      EXPECT_EQ(finished->completion()->startedAt(), earliest);
+      EXPECT_EQ(finished->completion()->endedAt(), earliest);
+    }
+    EXPECT_EQ(FocusEngine::decode(timer.encodedJSON()), timer);
+  }
 }
 
 // Random operations on a clock that mostly moves forward, sometimes by hours and

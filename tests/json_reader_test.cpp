@@ -206,12 +206,66 @@ TEST(JSONReaderTest, IntegersAreWholeNumbersWithinSigned64Bits) {
   }
 }
 
-TEST(JSONReaderTest, NumberBeyondTheDoubleRangeFailsTheWholeDocument) {
-  // The parser refuses it outright, so there is no field to blame.
-  auto error = failure([] { (void)parse(R"({"n": 1e400})"); });
-  EXPECT_EQ(error.kind(), Kind::dataCorrupted);
-  EXPECT_TRUE(error.codingPath().empty());
-  EXPECT_FALSE(isValidJSON(R"({"n": 1e400})"));
+// JSON sets no bound on a number: one beyond the range of a double is a bad value in its
+// field, and the rest of the document reads as usual.
+TEST(JSONReaderTest, NumberBeyondTheDoubleRangeIsABadValueInItsField) {
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  const std::string hugeInteger = "1" + std::string(400, '0');
+  struct Case {
+    std::string literal;
+    double unbounded;
+  };
+  const Case cases[] = {
+      {"1e400", infinity},
+      {"-1e400", -infinity},
+      {"1.5E+999999", infinity},
+      {"-0.1e310", -infinity},
+      {hugeInteger, infinity},
+      {"-" + hugeInteger, -infinity},
+      {hugeInteger + ".5e-10", infinity},
+  };
+  for (const auto& [literal, unbounded] : cases) {
+    SCOPED_TRACE(literal);
+    const std::string bytes = R"({"before": 7, "n": )" + literal + R"(, "after": [-0.5, 1e-400, 3]})";
+    EXPECT_TRUE(isValidJSON(bytes));
+    auto document = parse(bytes);
+    auto object = document.root().object();
+    EXPECT_EQ(object.required("n").unboundedNumber(), unbounded);
+    for (const auto& read : std::initializer_list<std::function<void()>>{
+             [&] { (void)object.required("n").number(); }, [&] { (void)object.required("n").int64(); }}) {
+      auto error = failure(read);
+      EXPECT_EQ(error.kind(), Kind::dataCorrupted);
+      EXPECT_EQ(error.codingPath(), (CodingPath{"n"}));
+    }
+    EXPECT_EQ(object.required("before").int64(), 7);
+    auto after = object.required("after").array();
+    EXPECT_EQ(after.at(0).number(), -0.5);
+    EXPECT_EQ(after.at(1).number(), 0.0);  // below the range: rounds to zero, as before
+    EXPECT_EQ(after.at(2).int64(), 3);
+  }
+
+  // Digits in keys and strings, escaped quotes among them, are no numbers.
+  auto document = parse(R"({"1e400": "1e400 \" 2e400", "n": [1e400, -3e999], "m": "\\", "k": 12})");
+  auto object = document.root().object();
+  EXPECT_EQ(object.required("1e400").string(), R"(1e400 " 2e400)");
+  EXPECT_EQ(object.required("n").array().at(0).unboundedNumber(), infinity);
+  EXPECT_EQ(object.required("n").array().at(1).unboundedNumber(), -infinity);
+  EXPECT_EQ(object.required("m").string(), "\\");
+  EXPECT_EQ(object.required("k").int64(), 12);
+  auto topLevel = failure([] { (void)parse("1e400").root().number(); });
+  EXPECT_EQ(topLevel.kind(), Kind::dataCorrupted);
+  EXPECT_TRUE(topLevel.codingPath().empty());
+}
+
+TEST(JSONReaderTest, ANumberBeyondTheDoubleRangeDoesNotMakeOtherwiseBrokenTextJSON) {
+  for (const char* bytes : {"[1e400 1]", "[1e400-5]", "[1e400,]", "[01e400]", R"({"n": 1e400)", "1e400 1e400",
+                            "[1e400, tru]", "[--1e400]", "[1e400e5]"}) {
+    SCOPED_TRACE(bytes);
+    EXPECT_FALSE(isValidJSON(bytes));
+    auto error = failure([&] { (void)parse(bytes); });
+    EXPECT_EQ(error.kind(), Kind::dataCorrupted);
+    EXPECT_TRUE(error.codingPath().empty());
+  }
 }
 
 TEST(JSONReaderTest, NumbersReadAnyJSONNumber) {

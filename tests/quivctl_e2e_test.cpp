@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -268,6 +269,22 @@ TEST(QuivctlE2ETest, ArgumentErrorsFailBeforeAnythingIsWritten) {
       {{"list", "help"}, "quivctl: list 仅支持 --all。\n"},
       {{"-h"}, "quivctl: 未知命令。使用 quivctl --help 查看帮助。\n"},
       {{"add", "--title", "买菜"}, "quivctl: 请提供任务标题。\n"},
+      // The failure is one line of UTF-8 however the arguments look: echoed control
+      // characters and invalid bytes are escaped, and an argument that is not UTF-8 is
+      // refused, stored in no form.
+      {{"add", "x", "--a\nb", "1"}, "quivctl: 未知选项：--a\\nb\n"},
+      {{"add", "x", "--a\r\nb", "1"}, "quivctl: 未知选项：--a\\r\\nb\n"},
+      {{"add", "x", "--\x1B[2J\x1B]0;title\x07", "1"}, "quivctl: 未知选项：--\\u001B[2J\\u001B]0;title\\u0007\n"},
+      {{"add", "x", "--\xC2\x9B" "31m", "1"}, "quivctl: 未知选项：--\\u009B31m\n"},
+      {{"add", "x", "--tab\there"}, "quivctl: --tab\\there 缺少参数。\n"},
+      {{"add", "x", "--\\n", "1"}, "quivctl: 未知选项：--\\n\n"},
+      {{"add", "\xFF\xFE"}, "quivctl: 参数不是有效的 UTF-8 文本：\\xFF\\xFE\n"},
+      {{"add", "买\xE7\x89", "--note", "x"}, "quivctl: 参数不是有效的 UTF-8 文本：买\\xE7\\x89\n"},
+      {{"add", "x", "--note", "a\xC0\xAF\nb"}, "quivctl: 参数不是有效的 UTF-8 文本：a\\xC0\\xAF\\nb\n"},
+      {{"add", "x", "--\xFF", "1"}, "quivctl: 参数不是有效的 UTF-8 文本：--\\xFF\n"},
+      {{"update", "3f2504e0-4f89-41d3-9a0c-0305e82c3301", "--title", "\xED\xA0\x80"},
+       "quivctl: 参数不是有效的 UTF-8 文本：\\xED\\xA0\\x80\n"},
+      {{"list", "\x80"}, "quivctl: 参数不是有效的 UTF-8 文本：\\x80\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -285,6 +302,7 @@ TEST(QuivctlE2ETest, AnEnglishUserGetsEnglishMessages) {
   auto outcome = sandbox.run({"-h"});
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.standardError, "quivctl: Unknown command. Run quivctl --help for help.\n");
+  EXPECT_EQ(sandbox.run({"add", "\xFF"}).standardError, "quivctl: An argument is not valid UTF-8 text: \\xFF\n");
 }
 
 // Every answer that arrives: printed unchanged plus "\n" when it is a valid response to
@@ -347,6 +365,55 @@ TEST(QuivctlE2ETest, WithoutAnAnswerTheRequestIsWithdrawnAfterTwelveSeconds) {
   EXPECT_GE(outcome.elapsed, 12s);
   EXPECT_EQ(fileNames(sandbox.requests()), std::vector<std::string>{});
   EXPECT_EQ(fileNames(sandbox.responses()), std::vector<std::string>{});
+}
+
+// Whatever else lies at the response's name is refused at once, well within the deadline:
+// nothing is followed, nothing blocks, nothing is read beyond the cap.
+TEST(QuivctlE2ETest, OnlyARegularFileOfAtMost256MiBIsReadAsTheResponse) {
+  struct Case {
+    const char* name;
+    void (*arrange)(const fs::path&);
+    std::string standardError;
+  };
+  const std::string notRegular = "quivctl: 命令结果不是普通文件。\n";
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, notRegular},
+      {"a link to the zero device", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }, notRegular},
+      {"a link to a regular file",
+       [](const fs::path& path) {
+         testing::writeFile(path.string() + ".target", "{}");
+         fs::create_symlink(path.string() + ".target", path);
+       },
+       notRegular},
+      {"a directory", [](const fs::path& path) { fs::create_directory(path); }, notRegular},
+      {"a sparse file one byte over 256 MiB",
+       [](const fs::path& path) {
+         testing::writeFile(path, "");
+         fs::resize_file(path, (std::uintmax_t{256} << 20) + 1);
+       },
+       "quivctl: 命令结果超过 256 MiB 限制。\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    auto quivctl = sandbox.start({"list"});
+    std::string name;
+    ASSERT_TRUE(testing::eventually([&] {
+      auto names = fileNames(sandbox.requests());
+      if (!names.empty()) name = names.front();
+      return !name.empty();
+    }));
+    // Made aside and moved into place, as the application moves its responses.
+    const fs::path aside = sandbox.responses().parent_path() / ("aside-" + name);
+    c.arrange(aside);
+    fs::rename(aside, sandbox.responses() / name);
+    auto outcome = quivctl->wait();
+
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.standardOutput, "");
+    EXPECT_EQ(outcome.standardError, c.standardError);
+    EXPECT_LT(outcome.elapsed, 6s);
+  }
 }
 
 // A note for "add x --note NOTE" whose request encodes to exactly `size` bytes within the

@@ -140,6 +140,39 @@ TEST(UnicodeTest, ReadsIllFormedUTF8AsReplacementCharacters) {
   EXPECT_EQ(wellFormed("ok 好"), "ok 好");
 }
 
+TEST(UnicodeTest, EscapesControlsAndIllFormedBytesIntoOneLine) {
+  struct Case {
+    std::string_view text;
+    std::string_view escaped;
+    bool wellFormed;
+  };
+  const Case cases[] = {
+      {"--title", "--title", true},
+      {"买牛奶 🇨🇳 é\\n", "买牛奶 🇨🇳 é\\n", true},  // a backslash and what follows it stay
+      {"--a\nb", "--a\\nb", true},
+      {"\r\t", "\\r\\t", true},
+      {"\x1B[31mred", "\\u001B[31mred", true},
+      {std::string_view("a\0b", 3), "a\\u0000b", true},
+      {"\x7F", "\\u007F", true},
+      {"\xC2\x85 \xC2\x9B", "\\u0085 \\u009B", true},  // C1 controls: NEL and CSI
+      {"\xC2\xA0", "\xC2\xA0", true},                  // no-break space is no control
+      {"\xFF\xFE", "\\xFF\\xFE", false},
+      {"a\xE2\x82", "a\\xE2\\x82", false},          // a truncated sequence, byte by byte
+      {"\xC0\xAF", "\\xC0\\xAF", false},            // an overlong form
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80", false},   // a surrogate
+      {"x\x80y\n\xF4\x90\x80\x80", "x\\x80y\\n\\xF4\\x90\\x80\\x80", false},  // beyond U+10FFFF
+      {"", "", true},
+  };
+  for (const auto& [text, escaped, wellFormed] : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(text)));
+    EXPECT_EQ(isWellFormed(text), wellFormed);
+    auto result = withControlsEscaped(text);
+    EXPECT_EQ(result, escaped);
+    EXPECT_TRUE(isWellFormed(result));
+    EXPECT_EQ(withControlsEscaped(result), result);
+  }
+}
+
 TEST(UnicodeTest, CountsOnSeveralThreadsAtOnce) {
   std::string text;
   for (int i = 0; i < 200; ++i) text += std::string(family) + "a";

@@ -364,6 +364,43 @@ TEST(WireFormatTest, ResponseFailuresNameTheFirstWrongField) {
   }
 }
 
+// A number beyond the range of a double is valid JSON: the field that holds it is named,
+// as a bad value where a number belongs and a wrong type elsewhere.
+TEST(WireFormatTest, ANumberBeyondTheDoubleRangeIsReportedInItsField) {
+  const std::string hugeInteger = "9" + std::string(400, '9');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool isRequest;
+    std::optional<Diagnosis> expected;  // none: it decodes
+  } cases[] = {
+      {"request version 1e400", request({{"version", "1e400"}}), true, Diagnosis{"version", Issue::invalidValue}},
+      {"request version -1e400", request({{"version", "-1e400"}}), true, Diagnosis{"version", Issue::invalidValue}},
+      {"request version of 401 digits", request({{"version", hugeInteger}}), true,
+       Diagnosis{"version", Issue::invalidValue}},
+      {"request id 1e400", request({{"id", "1e400"}}), true, Diagnosis{"id", Issue::invalidType}},
+      {"request dueAt -1e999", request({{"dueAt", "-1e999"}}), true, Diagnosis{"dueAt", Issue::invalidType}},
+      {"request includeCompleted 1e400", request({{"includeCompleted", "1e400"}}), true,
+       Diagnosis{"includeCompleted", Issue::invalidType}},
+      {"request with 1e400 in an unknown field", request({{"extra", "[1e400, {\"x\": -1e400}]"}}), true,
+       std::nullopt},
+      {"request 1e400 and a broken end", request({{"version", "1e400"}}) + ",", true,
+       Diagnosis{std::nullopt, Issue::invalidJSON}},
+      {"response ok 1e400", response({{"ok", "1e400"}}), false, Diagnosis{"ok", Issue::invalidType}},
+      {"response message -1e400", response({{"message", "-1e400"}}), false, Diagnosis{"message", Issue::invalidType}},
+      {"response tasks [1e400]", response({{"tasks", "[1e400]"}}), false, Diagnosis{"tasks", Issue::invalidType}},
+      {"second task isStarred 1e400", response({}, {{"isStarred", "1e400"}}), false,
+       Diagnosis{"isStarred", Issue::invalidType}},
+      {"second task createdAt 1e400", response({}, {{"createdAt", "1e400"}}), false,
+       Diagnosis{"createdAt", Issue::invalidType}},
+      {"response with 1e400 in an unknown field", response({{"count", hugeInteger}}), false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.isRequest ? requestFailure(c.bytes) : responseFailure(c.bytes), c.expected);
+  }
+}
+
 TEST(PayloadDiagnosticTest, TakesTheDeepestKnownKeyAndNeverAnArrayPosition) {
   using Kind = DecodingError::Kind;
   const std::string json = R"({"tasks": [{"x": 1}]})";

@@ -5,8 +5,9 @@
 // Each of RUNS starts (default 20) launches the real Quiv in a fresh home and times the
 // span from the spawn to the X server mapping its window (MapNotify on the root window),
 // then stops it. The goal: the orb shown within 300 ms. Then one Quiv is left running
-// for IDLE_SECONDS (default 60) and its CPU time (utime + stime from /proc) and its
-// wake-ups (context switches) over that span are reported: close to zero, no busy polling.
+// for IDLE_SECONDS (default 60) and its CPU time (utime + stime from /proc, every thread)
+// and its event loop's wake-ups (the main thread's context switches) over that span are
+// reported: close to zero, no busy polling.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -96,13 +97,12 @@ Usage usage(pid_t pid) {
     }
   }
   result.cpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  // Every thread's switches: Qt runs a few threads of its own.
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-    std::ifstream status(task.path() / "status");
-    for (std::string line; std::getline(status, line);)
-      if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
-        result.switches += std::stol(line.substr(line.find(':') + 1));
-  }
+  // The main thread's switches, where the event loop waits (Qt's own threads come and go,
+  // taking their counts with them).
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
+      result.switches += std::stol(line.substr(line.find(':') + 1));
   if (std::getenv("QUIV_BENCH_VERBOSE"))
     std::fprintf(stderr, "pid %d: %.2f s CPU, %ld switches\n", pid, result.cpuSeconds, result.switches);
   return result;
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   const auto after = usage(idle.pid);
   stop(idle);
   const double cpu = after.cpuSeconds - before.cpuSeconds;
-  std::printf("idle for %d s: %.2f s of CPU (%.3f %%), %ld context switches (%.1f per second)\n", idleSeconds, cpu,
+  std::printf("idle for %d s: %.2f s of CPU (%.3f %%), %ld wake-ups of the event loop (%.1f per second)\n", idleSeconds, cpu,
               100.0 * cpu / idleSeconds, after.switches - before.switches,
               static_cast<double>(after.switches - before.switches) / idleSeconds);
   xcb_disconnect(connection);

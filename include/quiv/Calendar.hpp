@@ -3,7 +3,8 @@
 //
 //   auto berlin = quiv::Calendar::gregorian("Europe/Berlin");  // std::nullopt for an unknown zone
 //   auto midnight = berlin->startOfDay(now);                   // the first moment of today
-//   auto tomorrow = berlin->addingDays(1, *midnight);          // a calendar day: 23, 24 or 25 hours
+//   auto sameTime = berlin->addingDays(1, *midnight);          // a calendar day: 23, 24 or 25 hours
+//   auto tomorrow = berlin->startOfDay(*sameTime);             // not sameTime where today began late
 //   bool today = berlin->sameDay(now, dueAt);
 //
 // A Calendar is a small immutable value: copies share one ICU prototype, which every

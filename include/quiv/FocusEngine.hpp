@@ -13,15 +13,19 @@
 //   auto restored = quiv::FocusEngine::decode(saved);     // restored == engine
 //
 // Only one phase ends per call, at its deadline, however late the call comes. When the
-// clock goes back, the time that was left at the last observation is kept.
+// clock goes back, the time that was left at the last observation is kept. An instant
+// that is not finite (NaN, an infinity) is no reading of a clock: start, tick, pause and
+// resume do nothing at one, and remainingTime answers the time left at the last
+// observation, so no such instant is ever stored and the engine can always be saved.
 //
 // Saved form: one JSON object with the keys "preferences", "phase", "status",
 // "totalSeconds", "completedCycles", "taskID", "deadline", "startedAt", "sessionID",
 // "remainingDuration", "lastObservedAt", "sessionTaskID" in that order, an absent
 // optional left out. Instants are JSON numbers of seconds since 1970 in the shortest
 // form that reads back to the same double, so a saved engine reads back equal. Reading
-// gives missing (or null) keys their defaults, clamps the numbers and repairs states the
-// operations never produce; a value of a wrong type or form fails with DecodingError.
+// gives missing (or null) keys their defaults, clamps the numbers (a remainingDuration
+// beyond the range of a double is the full phase) and repairs states the operations never
+// produce; a value of a wrong type or form fails with DecodingError.
 #pragma once
 
 #include <cstdint>

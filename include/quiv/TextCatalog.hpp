@@ -34,6 +34,9 @@ inline constexpr std::string_view missingOptionValue = "%@ 缺少参数。";
 inline constexpr std::string_view categoryChoices = "分类可选 inbox、work、life、learning。";
 inline constexpr std::string_view dueDateExample = "日期格式示例：2026-11-01T18:00:00+08:00";
 inline constexpr std::string_view unknownOption = "未知选项：%@";
+inline constexpr std::string_view argumentNotUTF8 = "参数不是有效的 UTF-8 文本：%@";
+inline constexpr std::string_view responseNotRegularFile = "命令结果不是普通文件。";
+inline constexpr std::string_view responseTooLarge = "命令结果超过 %ld MiB 限制。";
 
 // Command exchange: payload issues and protocol errors
 inline constexpr std::string_view issueInvalidJSON = "JSON 结构无效";
@@ -109,7 +112,8 @@ inline constexpr std::string_view agentImportIncompleteClip = "导出文件里�
 // Every key above, for the check that each has an English entry. Add new texts here too.
 inline constexpr std::array allKeys = {
     cliHelpKey, noResponse, mismatchedResponse, listOnlyAll, unknownCommand,
-    missingOptionValue, categoryChoices, dueDateExample, unknownOption,
+    missingOptionValue, categoryChoices, dueDateExample, unknownOption, argumentNotUTF8,
+    responseNotRegularFile, responseTooLarge,
     issueInvalidJSON, issueMissingField, issueInvalidType, issueInvalidValue,
     invalidPayload, invalidPayloadWithField, invalidResponse, invalidResponseWithField,
     invalidDirectory, unsupportedVersion, expired, missingTitle, missingTaskID,

@@ -5,6 +5,7 @@
 
 #include "cli/CLIError.hpp"
 #include "core/ISO8601.hpp"
+#include "core/Unicode.hpp"
 #include "quiv/QuivCommandError.hpp"
 #include "quiv/QuivStrings.hpp"
 #include "quiv/TextCatalog.hpp"
@@ -18,6 +19,16 @@ UUID taskUUID(const std::vector<std::string>& arguments) {
   auto id = arguments.size() >= 2 ? UUID::parse(arguments[1]) : std::nullopt;
   if (!id) throw QuivCommandError::missingTaskID();
   return *id;
+}
+
+// A title or note is stored as typed or not at all: text that is not UTF-8 would reach
+// the task as U+FFFD. The message shows the argument with its bad bytes escaped.
+void requireUTF8(const std::vector<std::string>& arguments) {
+  for (const auto& argument : arguments) {
+    if (!unicode::isWellFormed(argument)) {
+      throw CLIError(QuivStrings::format(texts::argumentNotUTF8, {unicode::withControlsEscaped(argument)}));
+    }
+  }
 }
 
 void applyOption(QuivCommand& command, const std::string& name, const std::string& value) {
@@ -45,6 +56,7 @@ void applyOption(QuivCommand& command, const std::string& name, const std::strin
 }  // namespace
 
 QuivCommand parse(const std::vector<std::string>& arguments) {
+  requireUTF8(arguments);
   std::string_view word = arguments.empty() ? std::string_view() : std::string_view(arguments.front());
   if (word == "list") {
     auto isAll = [](const std::string& argument) { return argument == "--all"; };

@@ -16,8 +16,9 @@ namespace quiv::QuivCLI {
 // list [--all ...] | done TASK_UUID | add TITLE [options] | update TASK_UUID [options],
 // with the options --title, --note, --category and --due, each followed by its value.
 // The command has version 1, a random id and the current time as issuedAt; add and
-// update commands have passed QuivCommand::validate. Fails with CLIError,
-// QuivCommandError (missingTitle, missingTaskID, or validation) or TodoTextError.
+// update commands have passed QuivCommand::validate. Fails with CLIError (first of all
+// for an argument that is not UTF-8), QuivCommandError (missingTitle, missingTaskID, or
+// validation) or TodoTextError.
 QuivCommand parse(const std::vector<std::string>& arguments);
 
 }  // namespace quiv::QuivCLI

@@ -1,6 +1,5 @@
 #include "cli/QuivCLI.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,8 @@
 #include "cli/ArgumentGrammar.hpp"
 #include "cli/CLIError.hpp"
 #include "cli/Launcher.hpp"
+#include "cli/ResponseFile.hpp"
+#include "core/Unicode.hpp"
 #include "platform/DirectoryWatch.hpp"
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
@@ -39,32 +40,15 @@ void writeAll(int descriptor, std::string_view bytes) {
   }
 }
 
-int fail(std::string_view description) {
-  std::string line = "quivctl: ";
-  line += description;
-  line += '\n';
-  writeAll(STDERR_FILENO, line);
-  return 1;
+// The failure as one line of UTF-8: text echoed from the arguments or the system (an
+// option name, a path) shows its control characters and invalid bytes escaped.
+std::string failureLine(std::string_view description) {
+  return "quivctl: " + unicode::withControlsEscaped(description) + "\n";
 }
 
-// The whole file, or none when it cannot be opened or read (usually: not there yet).
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      ::close(descriptor);
-      return std::nullopt;
-    }
-    if (count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(descriptor);
-  return bytes;
+int fail(std::string_view description) {
+  writeAll(STDERR_FILENO, failureLine(description));
+  return 1;
 }
 
 // Polls for the response every 0.1 s until the deadline, waking early when a file is
@@ -73,7 +57,7 @@ std::optional<std::string> awaitResponse(const std::filesystem::path& responseFi
   platform::DirectoryWatch watch(responseFile.parent_path());
   auto deadline = std::chrono::steady_clock::now() + responseDeadline;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (auto bytes = readWholeFile(responseFile)) return bytes;
+    if (auto bytes = readResponseFile(responseFile, maximumResponseBytes)) return bytes;
     watch.wait(std::min<std::chrono::nanoseconds>(pollInterval, deadline - std::chrono::steady_clock::now()));
   }
   return std::nullopt;

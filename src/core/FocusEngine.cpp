@@ -5,6 +5,20 @@
 #include <utility>
 
 namespace quiv {
+namespace {
+
+// No clock reads an instant that is not finite, and the saved form cannot hold one: the
+// operations take it for no reading at all.
+bool isClockReading(PointInTime now) { return std::isfinite(now.secondsSince1970()); }
+
+// `instant` moved `seconds` earlier, kept finite: at the far end of the range a start
+// moved back by a clock set back from one end to the other stops at the earliest instant.
+PointInTime earlierBy(PointInTime instant, double seconds) {
+  auto moved = instant - seconds;
+  return isClockReading(moved) ? moved : PointInTime::distantPast();
+}
+
+}  // namespace
 
 FocusEngine::FocusEngine(FocusPreferences preferences, FocusPhase phase)
     : preferences_(preferences.normalized()), phase_(phase) {
@@ -12,7 +26,7 @@ FocusEngine::FocusEngine(FocusPreferences preferences, FocusPhase phase)
 }
 
 double FocusEngine::remainingTime(PointInTime now) const {
-  if (status_ != FocusStatus::running || !deadline_) return remainingDuration_;
+  if (status_ != FocusStatus::running || !deadline_ || !isClockReading(now)) return remainingDuration_;
   // The clock went back: what was left at the last observation still holds.
   if (lastObservedAt_ && now < *lastObservedAt_) return remainingDuration_;
   return clampedRemaining(*deadline_ - now);
@@ -23,6 +37,7 @@ std::int64_t FocusEngine::remainingSeconds(PointInTime now) const {
 }
 
 std::optional<FocusPhaseFinished> FocusEngine::start(PointInTime now, std::optional<UUID> taskID, UUID sessionID) {
+  if (!isClockReading(now)) return std::nullopt;
   if (status_ == FocusStatus::paused) {
     resume(now);
     return std::nullopt;
@@ -41,14 +56,14 @@ std::optional<FocusPhaseFinished> FocusEngine::start(PointInTime now, std::optio
 }
 
 std::optional<FocusPhaseFinished> FocusEngine::tick(PointInTime now) {
-  if (status_ != FocusStatus::running || !deadline_) return std::nullopt;
+  if (status_ != FocusStatus::running || !deadline_ || !isClockReading(now)) return std::nullopt;
   auto deadline = *deadline_;
   if (lastObservedAt_ && now < *lastObservedAt_) {
     // The clock went back: keep the time that was left and count on from the new clock,
     // moving the start back by as much as the clock.
     deadline = now + remainingDuration_;
     deadline_ = deadline;
-    if (startedAt_) startedAt_ = *startedAt_ + (now - *lastObservedAt_);
+    if (startedAt_) startedAt_ = earlierBy(*startedAt_, *lastObservedAt_ - now);
   }
   remainingDuration_ = clampedRemaining(deadline - now);
   lastObservedAt_ = now;
@@ -57,7 +72,7 @@ std::optional<FocusPhaseFinished> FocusEngine::tick(PointInTime now) {
 }
 
 std::optional<FocusPhaseFinished> FocusEngine::pause(PointInTime now) {
-  if (status_ != FocusStatus::running) return std::nullopt;
+  if (status_ != FocusStatus::running || !isClockReading(now)) return std::nullopt;
   if (auto finished = tick(now)) return finished;
   status_ = FocusStatus::paused;
   deadline_.reset();
@@ -65,8 +80,10 @@ std::optional<FocusPhaseFinished> FocusEngine::pause(PointInTime now) {
 }
 
 void FocusEngine::resume(PointInTime now) {
-  if (status_ != FocusStatus::paused) return;
-  if (lastObservedAt_ && now < *lastObservedAt_ && startedAt_) startedAt_ = *startedAt_ + (now - *lastObservedAt_);
+  if (status_ != FocusStatus::paused || !isClockReading(now)) return;
+  if (lastObservedAt_ && now < *lastObservedAt_ && startedAt_) {
+    startedAt_ = earlierBy(*startedAt_, *lastObservedAt_ - now);
+  }
   deadline_ = now + remainingDuration_;
   lastObservedAt_ = now;
   status_ = FocusStatus::running;

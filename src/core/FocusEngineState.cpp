@@ -58,7 +58,9 @@ FocusEngine FocusEngine::decode(std::string_view bytes) {
   engine.lastObservedAt_ = instant("lastObservedAt");
   engine.sessionTaskID_ = uuid("sessionTaskID");
   auto total = static_cast<double>(engine.totalSeconds_);
-  auto remaining = object.optional("remainingDuration").transform(&JSONValue::number).value_or(total);
+  // A number beyond the range of a double (1e400) is the only way a saved file holds a
+  // duration that is not finite; like a missing one it is the full phase.
+  auto remaining = object.optional("remainingDuration").transform(&JSONValue::unboundedNumber).value_or(total);
   engine.remainingDuration_ = std::isfinite(remaining) ? engine.clampedRemaining(remaining) : total;
 
   // States the operations never produce.

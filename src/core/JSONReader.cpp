@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -32,20 +34,146 @@ std::string parserMessage(const Json::exception& error) {
   return std::string(message);
 }
 
-// Builds the parser's usual tree with one change. An integer literal beyond 64 bits
-// arrives as a double, which int64() refuses as out of range, except one just below
-// -2^63 that rounds to -2^63 itself: it is moved to the next double down, so that it
-// is refused too (number() then reads it one unit in the last place lower).
+// The parser's code for a number literal beyond the range of a double: JSON's grammar sets
+// no bound on a number, yet the parser stops there as if the text were not JSON.
+constexpr int numberOverflow = 406;
+
+// A number literal beyond the range of a double, by its place among the document's
+// number literals.
+struct Overflow {
+  std::size_t ordinal;
+  bool negative;
+};
+
+// Whether `literal` is exactly one JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isNumberLiteral(std::string_view literal) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    std::size_t first = i;
+    while (i < literal.size() && literal[i] >= '0' && literal[i] <= '9') ++i;
+    return i > first;
+  };
+  if (i < literal.size() && literal[i] == '-') ++i;
+  if (i < literal.size() && literal[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < literal.size() && literal[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < literal.size() && (literal[i] == 'e' || literal[i] == 'E')) {
+    ++i;
+    if (i < literal.size() && (literal[i] == '+' || literal[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == literal.size();
+}
+
+// A number literal the parser refuses, alone, is one beyond the range of a double.
+bool overflowsADouble(std::string_view literal) {
+  return isNumberLiteral(literal) && !Json::accept(literal);
+}
+
+// The document with every number literal beyond the range of a double written as 0, and
+// where those were. The grammar is untouched, one number token standing for another:
+// the copy is JSON exactly when the document is.
+struct OverflowsWrittenAsZero {
+  std::string bytes;
+  std::vector<Overflow> overflows;
+};
+
+OverflowsWrittenAsZero overflowsWrittenAsZero(std::string_view bytes) {
+  OverflowsWrittenAsZero result;
+  result.bytes.reserve(bytes.size());
+  std::size_t ordinal = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    char c = bytes[i];
+    std::size_t end = i + 1;
+    if (c == '-' || (c >= '0' && c <= '9')) {
+      end = std::min(bytes.find_first_not_of("0123456789+-.eE", i), bytes.size());
+      auto literal = bytes.substr(i, end - i);
+      if (overflowsADouble(literal)) {
+        result.overflows.push_back({ordinal, c == '-'});
+        literal = "0";
+      }
+      result.bytes.append(literal);
+      ++ordinal;
+      i = end;
+      continue;
+    }
+    if (c == '"') {  // a string, escapes and all: its digits are no number
+      while (end < bytes.size() && bytes[end] != '"') end += bytes[end] == '\\' ? 2 : 1;
+      end = std::min(end + 1, bytes.size());
+    }
+    result.bytes.append(bytes.substr(i, end - i));
+    i = end;
+  }
+  return result;
+}
+
+// Builds the parser's usual tree with two changes.
+//
+// An integer literal beyond 64 bits arrives as a double, which int64() refuses as out of
+// range, except one just below -2^63 that rounds to -2^63 itself: it is moved to the next
+// double down, so that it is refused too (number() then reads it one unit in the last
+// place lower).
+//
+// Given where a document's literals beyond the range of a double were, read from its copy
+// with those written as 0 (see overflowsWrittenAsZero), it puts the infinity of their sign
+// in their place, which number() and int64() refuse as a bad value.
 class DocumentBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
  public:
-  using json_sax_dom_parser::json_sax_dom_parser;
+  explicit DocumentBuilder(Json& tree, std::span<const Overflow> overflows = {})
+      : json_sax_dom_parser(tree), overflows_(overflows) {}
+
+  bool number_integer(std::int64_t value) {
+    (void)nextIsOverflow();
+    return json_sax_dom_parser::number_integer(value);
+  }
+
+  bool number_unsigned(std::uint64_t value) {
+    if (auto overflow = nextIsOverflow()) {
+      constexpr double infinity = std::numeric_limits<double>::infinity();
+      return json_sax_dom_parser::number_float(overflow->negative ? -infinity : infinity, "0");
+    }
+    return json_sax_dom_parser::number_unsigned(value);
+  }
 
   bool number_float(double value, const std::string& text) {
+    (void)nextIsOverflow();
     if (value == -0x1p63 && text.find_first_of(".eE") == std::string::npos) {
       value = std::nextafter(value, -std::numeric_limits<double>::infinity());
     }
     return json_sax_dom_parser::number_float(value, text);
   }
+
+ private:
+  // Counts the number read; the overflow it stands for, if any (only a 0 does).
+  std::optional<Overflow> nextIsOverflow() {
+    std::size_t ordinal = numbersRead_++;
+    if (overflows_.empty() || overflows_.front().ordinal != ordinal) return std::nullopt;
+    auto overflow = overflows_.front();
+    overflows_ = overflows_.subspan(1);
+    return overflow;
+  }
+
+  std::span<const Overflow> overflows_;
+  std::size_t numbersRead_ = 0;
+};
+
+// The generic check, which also tells whether the parser stopped at a number beyond the
+// range of a double.
+class Acceptor : public nlohmann::detail::json_sax_acceptor<Json> {
+ public:
+  template <class Exception>
+  bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const Exception& error) {
+    stoppedAtAnOverflow = error.id == numberOverflow;
+    return false;
+  }
+
+  bool stoppedAtAnOverflow = false;
 };
 
 const char* typeDescription(const Json& node) {
@@ -103,7 +231,12 @@ CodingPath pathTo(const Json& root, const Json* target) {
 
 }  // namespace
 
-bool isValidJSON(std::string_view bytes) { return !containsNul(bytes) && Json::accept(bytes); }
+bool isValidJSON(std::string_view bytes) {
+  if (containsNul(bytes)) return false;
+  Acceptor acceptor;
+  if (Json::sax_parse(bytes, &acceptor)) return true;
+  return acceptor.stoppedAtAnOverflow && Json::accept(overflowsWrittenAsZero(bytes).bytes);
+}
 
 // MARK: JSONValue
 
@@ -164,6 +297,12 @@ std::int64_t JSONValue::int64() const {
 }
 
 double JSONValue::number() const {
+  double value = unboundedNumber();
+  if (!std::isfinite(value)) throw dataCorrupted("is beyond the range of a double");
+  return value;
+}
+
+double JSONValue::unboundedNumber() const {
   if (!node_->is_number()) throw typeMismatch("a number");
   return node_->get<double>();
 }
@@ -220,8 +359,16 @@ JSONDocument JSONDocument::parse(std::string_view bytes, ISO8601::Form dates) {
   auto context = std::make_unique<JSONValue::Context>();
   context->dates = dates;
   try {
-    DocumentBuilder builder(context->root);
-    Json::sax_parse(bytes, &builder);
+    try {
+      DocumentBuilder builder(context->root);
+      Json::sax_parse(bytes, &builder);
+    } catch (const Json::out_of_range& error) {
+      if (error.id != numberOverflow) throw;
+      auto copy = overflowsWrittenAsZero(bytes);
+      context->root = Json();
+      DocumentBuilder builder(context->root, copy.overflows);
+      Json::sax_parse(copy.bytes, &builder);
+    }
   } catch (const Json::exception& error) {
     throw DecodingError(DecodingError::Kind::dataCorrupted, {}, "is not valid JSON: " + parserMessage(error));
   }

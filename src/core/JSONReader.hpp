@@ -47,7 +47,11 @@ class JSONValue {
   // A whole number: an integer, or a number with no fractional part; one with a fraction
   // or beyond the signed 64-bit range fails with dataCorrupted.
   [[nodiscard]] std::int64_t int64() const;
+  // Any number; one beyond the range of a double (1e400, valid JSON) fails with dataCorrupted.
   [[nodiscard]] double number() const;
+  // Any number, one beyond the range of a double read as the infinity of its sign: for a
+  // field that repairs such a value instead of refusing it.
+  [[nodiscard]] double unboundedNumber() const;
   // A UUID string of either case; a malformed one fails with dataCorrupted.
   [[nodiscard]] UUID uuid() const;
   // A date string in the document's form; a malformed one fails with dataCorrupted.

@@ -6,8 +6,11 @@ bool includes(std::optional<PointInTime> dueAt, bool isCompleted, PointInTime no
   if (isCompleted || !dueAt) return false;
   auto startOfToday = calendar.startOfDay(now);
   if (!startOfToday) return false;
-  // A calendar day, so that a day of 23 or 25 hours keeps its true length.
-  auto startOfTomorrow = calendar.addingDays(1, *startOfToday);
+  // The start of the day one calendar day on, so that a day of 23 or 25 hours keeps its
+  // true length. Not that instant itself: where today began at 01:00 because daylight
+  // saving time began at midnight, one day on is 01:00 tomorrow, an hour into the day.
+  auto oneDayOn = calendar.addingDays(1, *startOfToday);
+  auto startOfTomorrow = oneDayOn ? calendar.startOfDay(*oneDayOn) : std::nullopt;
   return startOfTomorrow && *dueAt < *startOfTomorrow;
 }
 

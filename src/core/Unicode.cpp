@@ -140,11 +140,46 @@ bool isWhiteSpaceCharacter(std::string_view cluster) {
   return u_hasBinaryProperty(nextCodePoint(cluster, index), UCHAR_WHITE_SPACE);
 }
 
-std::string wellFormed(std::string_view text) {
+bool isWellFormed(std::string_view text) {
   for (std::size_t index = 0; index < text.size();) {
-    if (decode(text, index) < 0) return utf8(utf16(text));
+    if (decode(text, index) < 0) return false;
   }
-  return std::string(text);
+  return true;
+}
+
+std::string wellFormed(std::string_view text) {
+  return isWellFormed(text) ? std::string(text) : utf8(utf16(text));
+}
+
+std::string withControlsEscaped(std::string_view text) {
+  static constexpr char hexDigits[] = "0123456789ABCDEF";
+  auto hex = [](std::string& out, unsigned value, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += hexDigits[(value >> shift) & 0xF];
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t index = 0; index < text.size();) {
+    std::size_t start = index;
+    UChar32 c = decode(text, index);
+    if (c < 0) {
+      for (std::size_t i = start; i < index; ++i) {
+        out += "\\x";
+        hex(out, static_cast<unsigned char>(text[i]), 2);
+      }
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (u_charType(c) == U_CONTROL_CHAR) {
+      out += "\\u";
+      hex(out, static_cast<unsigned>(c), 4);
+    } else {
+      out.append(text.substr(start, index - start));
+    }
+  }
+  return out;
 }
 
 std::string collapseWhiteSpace(std::string_view text) {

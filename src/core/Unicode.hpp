@@ -26,8 +26,18 @@ std::string_view graphemePrefix(std::string_view text, std::size_t count);
 // True when the character's first code point has the White_Space property.
 bool isWhiteSpaceCharacter(std::string_view cluster);
 
+// True when the text is well-formed UTF-8 throughout.
+bool isWellFormed(std::string_view text);
+
 // The text with every ill-formed UTF-8 sequence replaced by U+FFFD (a copy when well formed).
 std::string wellFormed(std::string_view text);
+
+// The text as one line of well-formed UTF-8 that shows what it holds, for a message that
+// echoes it: tab, line feed and carriage return as \t, \n and \r, every other control
+// character (general category Cc: U+0000 to U+001F, U+007F to U+009F) as \u001B, and each
+// byte of an ill-formed sequence as \xFF. Anything else, a backslash too, stays as it is,
+// so escaping the result again changes nothing.
+std::string withControlsEscaped(std::string_view text);
 
 // Splits at every white-space character, drops empty pieces and joins the pieces
 // with one U+0020: the normalization of task titles and category names. The result is

@@ -9,6 +9,9 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimeZone>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
 #include <QVBoxLayout>
 
 #include "desktop/DesktopTexts.hpp"
@@ -59,7 +62,11 @@ TasksPanel::TasksPanel(agent::TaskStore& store, std::optional<Calendar> calendar
       empty_(new QLabel(this)),
       editButton_(new QPushButton(qtText(texts::edit), this)),
       pages_(new QStackedWidget(this)),
-      editor_(new TaskEditor(store, this)) {
+      editor_(new TaskEditor(store, this)),
+      nextDay_(new QTimer(this)) {
+  // Today's list changes at midnight without any task changing: read again then.
+  nextDay_->setSingleShot(true);
+  connect(nextDay_, &QTimer::timeout, this, &TasksPanel::reload);
   setObjectName("tasksPanel");
   views_->setObjectName("taskViews");
   views_->addTab(qtText(texts::today));
@@ -132,6 +139,10 @@ void TasksPanel::reload() {
     return;
   }
   const auto now = PointInTime::now();
+  nextDay_->stop();
+  if (auto today = calendar_.startOfDay(now))
+    if (auto tomorrow = calendar_.addingDays(1, *today))
+      nextDay_->start(std::chrono::milliseconds(static_cast<std::int64_t>((*tomorrow - now) * 1000.0) + 1000));
   shown_.clear();
   todayCount_ = 0;
   for (auto& task : tasks) {

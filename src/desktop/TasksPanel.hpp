@@ -4,7 +4,8 @@
 // under it; a check box to complete a task; a double click (or Enter, or the edit button)
 // opens the task's editor page (TaskEditor) in place of the list. It works on the agent's own task store, so a
 // change here is what the next `quivctl list` answers, and reload() (called after the
-// agent answered a command) shows what quivctl changed.
+// agent answered a command) shows what quivctl changed. At the day's end it reads the
+// store again, so Today follows the calendar.
 //
 //   auto* tasks = new desktop::TasksPanel(agent->store());
 //   window.addPanel(tasks, qtText(texts::tasksTab));
@@ -26,6 +27,7 @@ class QListWidgetItem;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
+class QTimer;
 
 namespace quiv::desktop {
 
@@ -87,6 +89,7 @@ class TasksPanel : public QWidget {
   QPushButton* editButton_;
   QStackedWidget* pages_;
   TaskEditor* editor_;
+  QTimer* nextDay_;
 };
 
 }  // namespace quiv::desktop

@@ -9,4 +9,8 @@ Xvfb -displayfd "$displayfd" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 read -r -t 10 -u "$displayfd" number || { echo "with_xvfb: Xvfb did not start" >&2; exit 1; }
+# libxkbcommon-x11 (Qt's keyboard on X11) reads the keymap's names with strndup from
+# buffers that hold no terminating NUL, which AddressSanitizer's strict string checks take
+# for overflows; under X those checks are left to the runs without a display.
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS=${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}; fi
 QUIV_TEST_DISPLAY=":$number" "$@"
