@@ -1,18 +1,15 @@
 #include "app/ClipboardSettings.hpp"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "app/SettingsFile.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
 #include "quiv/QuivPaths.hpp"
 
 namespace quiv::app {
 namespace {
-
-// The file is small; anything beyond this is not ours.
-constexpr std::streamsize maximumBytes = 4096;
 
 std::optional<std::int64_t> number(const nlohmann::json& object, const char* key, std::int64_t maximum) {
   auto found = object.find(key);
@@ -28,14 +25,9 @@ std::filesystem::path ClipboardSettings::file() { return QuivPaths::supportDirec
 
 ClipboardSettings ClipboardSettings::load(const std::filesystem::path& file) {
   ClipboardSettings settings;
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) return settings;
-  std::string text(maximumBytes + 1, '\0');
-  stream.read(text.data(), maximumBytes + 1);
-  if (stream.gcount() > maximumBytes) return settings;
-  text.resize(static_cast<std::size_t>(stream.gcount()));
-  auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!json.is_object()) return settings;
+  auto object = readSettingsObject(file);
+  if (!object) return settings;
+  const auto& json = *object;
   if (auto selection = json.find("captureSelection"); selection != json.end() && selection->is_boolean())
     settings.captureSelection = selection->get<bool>();
   settings.retentionDays = number(json, "retentionDays", maximumRetentionDays).value_or(settings.retentionDays);

@@ -15,7 +15,8 @@ ClipboardWatcher::ClipboardWatcher(ClipboardHistory& history, QClipboard* clipbo
 }
 
 bool ClipboardWatcher::captureAvailable() {
-  return QGuiApplication::platformName() != QStringLiteral("wayland");
+  // "wayland", "wayland-egl" and the other variants of Qt's Wayland platform.
+  return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
 }
 
 void ClipboardWatcher::changed(QClipboard::Mode mode) {

@@ -1,4 +1,5 @@
-// End to end: the clipboard history on a real X server (a private Xvfb) with other X
+// End to end: the clipboard history on a real X server (a private Xvfb, given by
+// tests/desktop/with_xvfb.sh) with other X
 // clients as the source: xclip, and quiv_clipboard_offer where an item needs several
 // targets at once. The desktop face's clipboard parts (ClipboardService with the window
 // and the tasks panel) run in this process on the xcb platform with a real SQLite store
@@ -110,6 +111,8 @@ class ClipboardEndToEndTest : public QObject {
   // Another client takes the clipboard: xclip serving `bytes` as `target`.
   void xclipCopy(const QByteArray& bytes, const QString& target = QStringLiteral("UTF8_STRING"),
                  const QString& program = QStringLiteral("xclip"));
+  // xclip serving a file's bytes as `target`.
+  void xclipCopyFile(const QString& file, const QString& target);
   // quiv_clipboard_offer owning the clipboard with every MIME-TYPE=VALUE given.
   void offer(const QStringList& targets);
   // Runs a clipboard reader to its end while this process keeps answering the X server.
@@ -169,6 +172,15 @@ void ClipboardEndToEndTest::xclipCopy(const QByteArray& bytes, const QString& ta
   QVERIFY2(process->waitForStarted(), qPrintable(program));
   process->write(bytes);
   process->closeWriteChannel();
+  sources_.push_back(std::move(process));
+}
+
+void ClipboardEndToEndTest::xclipCopyFile(const QString& file, const QString& target) {
+  auto process = std::make_unique<QProcess>();
+  process->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                           QStringLiteral("clipboard"), QStringLiteral("-t"), target,
+                                           QStringLiteral("-i"), file});
+  QVERIFY(process->waitForStarted());
   sources_.push_back(std::move(process));
 }
 
@@ -267,13 +279,7 @@ void ClipboardEndToEndTest::imageAppearsWithItsPixelSize() {
   QImage image(300, 200, QImage::Format_RGB32);
   image.fill(QColor(30, 120, 200));
   HandledChanges handled(clipboard_->watcher());
-  const QString file = writeFile(data_->filePath(QStringLiteral("image.png")), pngOf(image));
-  auto process = std::make_unique<QProcess>();
-  process->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                           QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                           QStringLiteral("image/png"), QStringLiteral("-i"), file});
-  QVERIFY(process->waitForStarted());
-  sources_.push_back(std::move(process));
+  xclipCopyFile(writeFile(data_->filePath(QStringLiteral("image.png")), pngOf(image)), QStringLiteral("image/png"));
   QCOMPARE(handled.next(), ClipboardHistory::Outcome::added);
 
   auto all = entries();
@@ -312,13 +318,7 @@ void ClipboardEndToEndTest::imageOverALimitIsRefused() {
   QFETCH(QByteArray, png);
   QFETCH(QString, message);
   HandledChanges handled(clipboard_->watcher());
-  const QString file = writeFile(data_->filePath(QStringLiteral("large.png")), png);
-  auto process = std::make_unique<QProcess>();
-  process->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                           QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                           QStringLiteral("image/png"), QStringLiteral("-i"), file});
-  QVERIFY(process->waitForStarted());
-  sources_.push_back(std::move(process));
+  xclipCopyFile(writeFile(data_->filePath(QStringLiteral("large.png")), png), QStringLiteral("image/png"));
   auto result = handled.nextResult();
   QCOMPARE(result.outcome, ClipboardHistory::Outcome::refused);
   QCOMPARE(result.message, message);
@@ -442,31 +442,20 @@ void ClipboardEndToEndTest::realProgramCapturesWhatIsCopied() {
 
 }  // namespace quiv::desktop
 
-// A private Xvfb for the whole program, then the cases on it.
+// On the X server that with_xvfb.sh started (QUIV_TEST_DISPLAY).
 int main(int argc, char** argv) {
   const QString home = QString::fromStdString(quiv::testing::prepareDesktopTestEnvironment().path().string());
-
-  QProcess xvfb;
-  xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                      QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                      QStringLiteral("tcp")});
-  if (!xvfb.waitForStarted() || !xvfb.waitForReadyRead(10000)) {
-    std::fputs("cannot start Xvfb\n", stderr);
+  const QString display = qEnvironmentVariable("QUIV_TEST_DISPLAY");
+  if (display.isEmpty()) {
+    std::fputs("clipboard_e2e: no QUIV_TEST_DISPLAY; run it through tests/desktop/with_xvfb.sh\n", stderr);
     return 1;
   }
-  const QString display = QStringLiteral(":") + QString::fromUtf8(xvfb.readLine().trimmed());
   qputenv("DISPLAY", display.toUtf8());
   qputenv("QT_QPA_PLATFORM", "xcb");
-  int status = 1;
-  {
-    QApplication application(argc, argv);
-    qRegisterMetaType<quiv::desktop::ClipboardHistory::Result>();
-    quiv::desktop::ClipboardEndToEndTest test(home, display);
-    status = QTest::qExec(&test, argc, argv);
-  }
-  xvfb.terminate();
-  xvfb.waitForFinished(5000);
-  return status;
+  QApplication application(argc, argv);
+  qRegisterMetaType<quiv::desktop::ClipboardHistory::Result>();
+  quiv::desktop::ClipboardEndToEndTest test(home, display);
+  return QTest::qExec(&test, argc, argv);
 }
 
-#include "clipboard_e2e_test.moc"
+#include "clipboard_e2e.moc"
