@@ -97,12 +97,13 @@ inline constexpr std::string_view agentHelpKey = "AGENT_HELP";
 inline constexpr std::string_view agentHelpFallback =
     "Quiv — 朴屿的桌面代理：在后台回答 quivctl 的命令\n"
     "\n"
-    "Quiv [--idle-timeout 秒数]\n"
+    "Quiv\n"
+    "Quiv --headless [--idle-timeout 秒数]\n"
     "Quiv export 文件\n"
     "Quiv import 文件\n"
     "Quiv --version\n"
     "\n"
-    "不带参数时在后台运行，空闲 10 分钟（或 --idle-timeout 给出的秒数）后退出；通常由 quivctl 或会话总线启动。\n"
+    "有显示器时打开桌面窗口（需要 quiv-desktop），直到退出；否则或用 --headless 时在后台运行，空闲 10 分钟（或 --idle-timeout 给出的秒数）后退出。通常由 quivctl 或会话总线启动。\n"
     "export 把全部任务写成导出文件；import 把导出文件读进空的任务库，代理运行时不能导入。";
 inline constexpr std::string_view agentUnknownArguments = "未知参数。使用 Quiv --help 查看帮助。";
 inline constexpr std::string_view agentRunning = "朴屿代理正在运行（进程 %@）。请等它空闲退出或结束该进程后再导入。";

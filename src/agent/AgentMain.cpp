@@ -60,25 +60,22 @@ int runHeadless(const AgentOptions& options, const AgentLog& log) {
 
 // The desktop face is another program (it links the toolkit, which a server install does
 // not have); this process becomes it, keeping its ID for whoever started it.
-void openDesktopFace(const std::vector<std::string>& arguments, const AgentLog& log) {
+void openDesktopFace(const AgentLog& log) {
   const auto program = app::desktopProgram();
-  std::vector<std::string> texts{program.string()};
-  texts.insert(texts.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
+  std::string name = program.string();
+  char* argv[] = {name.data(), nullptr};
+  execv(program.c_str(), argv);
   log.write("cannot start " + program.string() + ": " + std::strerror(errno) + "; running headless");
 }
 
 // Running, the agent has no terminal: what it has to say goes to its log (and to standard
 // error only when that is a terminal, someone having started it by hand).
-int run(const AgentOptions& options, const std::vector<std::string>& arguments) {
+int run(const AgentOptions& options) {
   // Blocked before anything else, so that a stop signal during start-up waits for the loop.
   sigprocmask(SIG_BLOCK, &AgentRuntime::handledSignals(), nullptr);
   dropInheritedDescriptors();
   const AgentLog log(AgentFiles::logFile());
-  if (app::chooseFace(options.headless, app::desktopProgram()) == app::Face::desktop) openDesktopFace(arguments, log);
+  if (app::chooseFace(options.headless, app::desktopProgram()) == app::Face::desktop) openDesktopFace(log);
   try {
     QuivPaths::prepareDirectories();
     return runHeadless(options, log);
@@ -106,7 +103,7 @@ int agentMain(const std::vector<std::string>& arguments) {
     auto options = parseOptions(arguments);
     switch (options.mode) {
       case AgentOptions::Mode::run:
-        return run(options, arguments);
+        return run(options);
       case AgentOptions::Mode::help:
         print(stdout, QuivStrings::text(texts::agentHelpKey, texts::agentHelpFallback) + "\n");
         return 0;

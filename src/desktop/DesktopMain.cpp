@@ -3,7 +3,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include <QApplication>
 #include <QEvent>
@@ -20,6 +23,7 @@
 #include "desktop/DesktopShell.hpp"
 #include "desktop/QtEventLoop.hpp"
 #include "desktop/QtText.hpp"
+#include "platform/ExecutablePath.hpp"
 #include "quiv/Error.hpp"
 #include "quiv/QuivPaths.hpp"
 
@@ -39,13 +43,38 @@ void logQtMessage(QtMsgType type, const QMessageLogContext&, const QString& mess
   if (isatty(STDERR_FILENO)) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+// Qt ends the process when it cannot open the display it tries; with offscreen as the last
+// platform to try it opens that instead, and the face then hands over to the headless one.
+void offerOffscreenFallback() {
+  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
+  qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
+}
+
+// The headless face, Quiv beside this program, in this process.
+void becomeHeadless(const agent::AgentLog& log) {
+  auto headless = platform::executablePath().value_or(std::filesystem::path()).parent_path() / "Quiv";
+  std::string program = headless.string();
+  char option[] = "--headless";
+  char* arguments[] = {program.data(), option, nullptr};
+  execv(program.c_str(), arguments);
+  log.write("cannot start " + program + ": " + std::strerror(errno));
+}
+
 int run(int argc, char** argv, const agent::AgentLog& log) {
   QuivPaths::prepareDirectories();
   // One desktop face per user; the agent's own lock then decides against a headless one.
   auto desktopLock = agent::InstanceLock::acquire(desktopLockFile());
   if (!desktopLock) return 0;
 
+  const bool offscreenAsked = qgetenv("QT_QPA_PLATFORM") == "offscreen";
+  offerOffscreenFallback();
   QApplication application(argc, argv);
+  if (QGuiApplication::platformName() == QLatin1String("offscreen") && !offscreenAsked) {
+    log.write("no display could be opened; running headless");
+    desktopLock.reset();
+    becomeHeadless(log);
+    return 1;
+  }
   QApplication::setApplicationName(QStringLiteral("Quiv"));
   QApplication::setApplicationDisplayName(qtText(texts::productName));
   QApplication::setQuitOnLastWindowClosed(false);

@@ -169,28 +169,28 @@ std::vector<std::string> TaskEditor::customNames(const std::optional<std::string
 }
 
 bool TaskEditor::createCategory(const QString& proposed) {
-  try {
+  return changeCategories([&] {
     auto name = CustomCategoryRules::name(proposed.toStdString(), customNames());
     auto id = UUID::random();
     store_.addCustomCategory(id, name, PointInTime::now());
-    fillCategories(CustomCategoryRules::rawValue(id));
-  } catch (const QuivError& error) {
-    showError(categoryError_, error);
-    return false;
-  }
-  categoryName_->clear();
-  categoryError_->hide();
-  return true;
+    return CustomCategoryRules::rawValue(id);
+  });
 }
 
 bool TaskEditor::renameCategory(const QString& proposed) {
   const std::string raw = category_->currentData().toString().toStdString();
   auto id = CustomCategoryRules::id(raw);
   if (!id) return false;
-  try {
+  return changeCategories([&] {
     auto name = CustomCategoryRules::name(proposed.toStdString(), customNames(raw));
     if (!store_.renameCustomCategory(*id, name)) throw CustomCategoryError::missing();
-    fillCategories(raw);
+    return raw;
+  });
+}
+
+bool TaskEditor::changeCategories(const std::function<std::string()>& change) {
+  try {
+    fillCategories(change());
   } catch (const QuivError& error) {
     showError(categoryError_, error);
     return false;

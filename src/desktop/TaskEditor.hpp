@@ -10,7 +10,10 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "agent/TaskStore.hpp"
 
@@ -63,6 +66,9 @@ class TaskEditor : public QWidget {
   // Fills the category choice: the built-in ones, then the user's, selecting `raw`.
   void fillCategories(const std::string& raw);
   std::vector<std::string> customNames(const std::optional<std::string>& except = std::nullopt);
+  // Runs a change of the categories that answers the raw value to select, and shows its
+  // refusal; answers whether it went through.
+  bool changeCategories(const std::function<std::string()>& change);
 
   agent::TaskStore& store_;
   std::optional<agent::StoredTask> task_;

@@ -211,6 +211,26 @@ TEST_F(DesktopEndToEndTest, TheOrbTheTasksAndThePanel) {
   EXPECT_NE(log.find("stopped: signal"), std::string::npos) << log;
 }
 
+// A DISPLAY that names a server nobody runs (a TCP display on this machine's loopback,
+// where no X server listens): Quiv opens the desktop face, which cannot open the display
+// and hands over to the headless face in the same process. quivctl is answered either way.
+TEST(DesktopFaceWithoutAServerTest, BecomesTheHeadlessFace) {
+  AgentSandbox sandbox;
+  auto environment = sandbox.environment();
+  std::erase_if(environment, [](const std::string& entry) { return entry.starts_with("DISPLAY="); });
+  environment.push_back("DISPLAY=127.0.0.1:97");
+  auto added = ChildProcess(testing::quivctlProgram, {"add", "没有显示器"}, environment).finish();
+  ASSERT_EQ(added.exitCode, 0) << added.err;
+  const auto pid = sandbox.runningAgent();
+  ASSERT_TRUE(pid);
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(*pid) + "/exe"),
+            std::filesystem::canonical(testing::agentProgram));
+  const auto log = testing::readFile(sandbox.support() / "Agent.log");
+  EXPECT_NE(log.find("[" + std::to_string(*pid) + "] no display could be opened; running headless"), std::string::npos)
+      << log;
+  EXPECT_EQ(testing::readFile(sandbox.support() / "Desktop.lock"), "");  // let go before the hand-over
+}
+
 // A window started while a headless agent runs takes over from it without losing a
 // request or answering one twice: twenty quivctl runs land during the hand-over, each
 // response file appears exactly once (inotify counts every move into the responses
