@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace quiv::platform {
@@ -51,10 +53,13 @@ pid_t startWithLaunchedDesktopFile(const std::string& pidValue) {
   char* envp[] = {nullptr};
   pid_t pid = -1;
   if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), envp) != 0) return -1;
-  // Until the shell has become sleep.
-  for (int i = 0; i < 200; ++i) {
-    std::error_code error;
-    if (std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).filename() == "sleep") break;
+  // Until the shell has become sleep: its command line is sleep's (the executable's link
+  // changes a moment before the new command line and environment are in place).
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string first;
+    std::getline(cmdline, first, '\0');
+    if (first == "sleep") break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return pid;
