@@ -10,6 +10,9 @@ namespace quiv::desktop {
 
 ClipboardWatcher::ClipboardWatcher(ClipboardHistory& history, QClipboard* clipboard)
     : history_(history), clipboard_(clipboard ? clipboard : QGuiApplication::clipboard()) {
+  selectionSettled_.setSingleShot(true);
+  selectionSettled_.setInterval(selectionSettleTime);
+  connect(&selectionSettled_, &QTimer::timeout, this, [this] { capture(QClipboard::Selection); });
   if (!captureAvailable()) return;
   connect(clipboard_, &QClipboard::changed, this, &ClipboardWatcher::changed);
 }
@@ -20,8 +23,11 @@ bool ClipboardWatcher::captureAvailable() {
 }
 
 void ClipboardWatcher::changed(QClipboard::Mode mode) {
-  if (mode != QClipboard::Clipboard && !(mode == QClipboard::Selection && history_.settings().captureSelection))
-    return;
+  if (mode == QClipboard::Clipboard) return capture(mode);
+  if (mode == QClipboard::Selection && history_.settings().captureSelection) selectionSettled_.start();
+}
+
+void ClipboardWatcher::capture(QClipboard::Mode mode) {
   // The owner is asked first: reading the data takes a while, and a new owner may come.
   std::optional<platform::ProcessApplication> source;
   if (auto pid = x11SelectionOwnerPID(mode)) source = platform::processApplication(*pid);

@@ -1,7 +1,9 @@
 // ClipboardWatcher: hears the clipboard change (Qt's notification; on X11 it rests on
 // XFixes selection events, so another client's copy is heard while the window is not
 // focused) and hands each new item with its source application to ClipboardHistory. The
-// CLIPBOARD selection always, PRIMARY only when the settings ask for it.
+// CLIPBOARD selection always, PRIMARY only when the settings ask for it, and only once it
+// has stayed the same for selectionSettleTime: while the user drags a selection it changes
+// with every move, and each step is not worth keeping.
 //
 //   desktop::ClipboardWatcher watcher(history);
 //   if (!desktop::ClipboardWatcher::captureAvailable()) panel->showUnavailable();
@@ -14,6 +16,8 @@
 
 #include <QClipboard>
 #include <QObject>
+#include <QTimer>
+#include <chrono>
 
 #include "desktop/ClipboardHistory.hpp"
 
@@ -23,6 +27,8 @@ class ClipboardWatcher : public QObject {
   Q_OBJECT
 
  public:
+  static constexpr std::chrono::milliseconds selectionSettleTime{500};
+
   explicit ClipboardWatcher(ClipboardHistory& history, QClipboard* clipboard = nullptr);
 
   // False on a platform where other clients' copies cannot be heard (native Wayland).
@@ -34,9 +40,11 @@ class ClipboardWatcher : public QObject {
 
  private:
   void changed(QClipboard::Mode mode);
+  void capture(QClipboard::Mode mode);
 
   ClipboardHistory& history_;
   QClipboard* clipboard_;
+  QTimer selectionSettled_;
 };
 
 }  // namespace quiv::desktop

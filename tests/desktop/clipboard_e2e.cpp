@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
@@ -103,6 +104,7 @@ class ClipboardEndToEndTest : public QObject {
   void imageOverALimitIsRefused_data();
   void imageOverALimitIsRefused();
   void copyBackCreatesNoNewEntry();
+  void primarySelectionOnlyWithTheSetting();
   void retentionRemovesTheOldestUnpinnedBeyondTheMaximum();
   void makeTaskGivesTheDraftsTitleAndNote();
   void realProgramCapturesWhatIsCopied();
@@ -110,7 +112,8 @@ class ClipboardEndToEndTest : public QObject {
  private:
   // Another client takes the clipboard: xclip serving `bytes` as `target`.
   void xclipCopy(const QByteArray& bytes, const QString& target = QStringLiteral("UTF8_STRING"),
-                 const QString& program = QStringLiteral("xclip"));
+                 const QString& program = QStringLiteral("xclip"),
+                 const QString& selection = QStringLiteral("clipboard"));
   // xclip serving a file's bytes as `target`.
   void xclipCopyFile(const QString& file, const QString& target);
   // quiv_clipboard_offer owning the clipboard with every MIME-TYPE=VALUE given.
@@ -163,12 +166,13 @@ void ClipboardEndToEndTest::cleanup() {
   data_.reset();
 }
 
-void ClipboardEndToEndTest::xclipCopy(const QByteArray& bytes, const QString& target, const QString& program) {
+void ClipboardEndToEndTest::xclipCopy(const QByteArray& bytes, const QString& target, const QString& program,
+                                      const QString& selection) {
   auto process = std::make_unique<QProcess>();
   // -quiet keeps xclip in the foreground, so the X server's record of its client is this
   // process (a forking xclip's parent has gone by the time anyone asks).
-  process->start(program, {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                           QStringLiteral("-t"), target});
+  process->start(program, {QStringLiteral("-quiet"), QStringLiteral("-selection"), selection, QStringLiteral("-t"),
+                           target});
   QVERIFY2(process->waitForStarted(), qPrintable(program));
   process->write(bytes);
   process->closeWriteChannel();
@@ -351,6 +355,26 @@ void ClipboardEndToEndTest::copyBackCreatesNoNewEntry() {
   auto all = entries();
   QCOMPARE(all.size(), std::size_t{2});
   QCOMPARE(all[0].text.value_or(""), std::string("newer"));  // not moved: nothing was captured
+}
+
+void ClipboardEndToEndTest::primarySelectionOnlyWithTheSetting() {
+  HandledChanges handled(clipboard_->watcher());
+  const QString primary = QStringLiteral("primary");
+  xclipCopy("selected, not copied", QStringLiteral("UTF8_STRING"), QStringLiteral("xclip"), primary);
+  QTest::qWait(100);
+  xclipCopy("copied");  // heard after the selection's change, which PRIMARY off passes over
+  QCOMPARE(handled.next(), ClipboardHistory::Outcome::added);
+  QCOMPARE(entries().size(), std::size_t{1});
+  QCOMPARE(entries()[0].text.value_or(""), std::string("copied"));
+
+  clipboard_->panel()->selectionToggle()->setChecked(true);
+  // A selection that changes while it is made is taken once it has settled.
+  for (const char* step : {"sel", "selecte", "selected at last"})
+    xclipCopy(step, QStringLiteral("UTF8_STRING"), QStringLiteral("xclip"), primary);
+  QCOMPARE(handled.next(), ClipboardHistory::Outcome::added);
+  std::vector<std::string> kept;
+  for (const auto& entry : entries()) kept.push_back(entry.text.value_or(""));
+  QCOMPARE(kept, (std::vector<std::string>{"selected at last", "copied"}));
 }
 
 void ClipboardEndToEndTest::retentionRemovesTheOldestUnpinnedBeyondTheMaximum() {
