@@ -37,8 +37,9 @@ QString localTime(PointInTime time) {
 
 // The first line with visible content, cut to firstLineLength characters.
 QString firstLine(const std::string& text) {
+  static const QRegularExpression lineBreak(QStringLiteral("[\\r\\n\\x{000B}\\x{000C}\\x{0085}\\x{2028}\\x{2029}]"));
   const QString whole = QString::fromStdString(text);
-  for (const auto& line : whole.split(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]")))) {
+  for (const auto& line : whole.split(lineBreak)) {
     QString simplified = line.simplified();
     if (simplified.isEmpty()) continue;
     if (simplified.size() > firstLineLength) simplified = simplified.left(firstLineLength) + QChar(0x2026);
