@@ -53,7 +53,7 @@ set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS "quiv (= ${PROJECT_VERSION}), fonts-wqy
 set(CPACK_DEBIAN_DESKTOP_DESCRIPTION "desktop window of the Quiv to-do list
 The window of Quiv (朴屿): a small round orb that opens into the task
 list, pinned open or collapsing when it loses focus, with a tray icon
-and a global shortcut (Ctrl+Alt+Q on X11). It answers quivctl like the
+and a global shortcut (Ctrl+Alt+Q). It answers quivctl like the
 headless agent of the quiv package, which starts it when a display is
 available.")
 include(CPack)

@@ -6,6 +6,7 @@
 #include "desktop/DesktopTexts.hpp"
 #include "desktop/GlobalShortcut.hpp"
 #include "desktop/OrbView.hpp"
+#include "desktop/PortalShortcut.hpp"
 #include "desktop/QtText.hpp"
 #include "desktop/TasksPanel.hpp"
 #include "desktop/TrayIcon.hpp"
@@ -46,6 +47,10 @@ DesktopShell::DesktopShell(agent::TaskStore& store, const agent::AgentLog& log, 
   if (shortcut_) {
     connect(shortcut_.get(), &GlobalShortcut::activated, &window_, &MainWindow::toggleShortcut);
     window_.orb()->setToolTip(qtFormat(texts::shortcutHint, {GlobalShortcut::keys().toStdString()}));
+  } else if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    portalShortcut_ = PortalShortcut::create(QDBusConnection::sessionBus());
+    if (portalShortcut_)
+      connect(portalShortcut_.get(), &PortalShortcut::activated, &window_, &MainWindow::toggleShortcut);
   }
   showBadge();
 }

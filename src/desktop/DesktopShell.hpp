@@ -1,6 +1,7 @@
 // DesktopShell: the desktop face's visible parts put together around the agent's task
 // store: the window (orb and panel) with the tasks panel, the tray icon where the desktop
-// has a tray, the global shortcut where it offers one, and the window settings (mode and
+// has a tray, the global shortcut where it offers one (a key grab on X11, the
+// GlobalShortcuts portal on Wayland), and the window settings (mode and
 // position) restored at start and saved when they change.
 //
 //   desktop::DesktopShell shell(agent->store(), log, app::WindowSettings::file());
@@ -22,6 +23,7 @@
 namespace quiv::desktop {
 
 class GlobalShortcut;
+class PortalShortcut;
 class TasksPanel;
 class TrayIcon;
 
@@ -57,6 +59,7 @@ class DesktopShell : public QObject {
   TasksPanel* tasks_;
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<GlobalShortcut> shortcut_;
+  std::unique_ptr<PortalShortcut> portalShortcut_;  // on Wayland, where no key grab is allowed
 };
 
 }  // namespace quiv::desktop

@@ -23,6 +23,7 @@ inline constexpr std::string_view more = "更多";
 inline constexpr std::string_view open = "打开";
 inline constexpr std::string_view quit = "退出朴屿";
 inline constexpr std::string_view shortcutHint = "快捷键 %@ 打开或收起";
+inline constexpr std::string_view shortcutDescription = "打开或收起朴屿";
 
 // The tasks panel
 inline constexpr std::string_view tasksTab = "任务";
@@ -51,7 +52,7 @@ inline constexpr std::string_view save = "保存";
 inline constexpr std::string_view cancel = "取消";
 
 inline constexpr std::array allKeys = {
-    productName, pin, pinShort, collapse, more, open, quit, shortcutHint,
+    productName, pin, pinShort, collapse, more, open, quit, shortcutHint, shortcutDescription,
     tasksTab, today, all, addPlaceholder, add, complete, edit, noTasksToday, noTasks, dueAt, completedAt,
     editTask, title, note, due, hasDue, category, newCategory, renameCategory, categoryName, save, cancel,
 };
