@@ -1,11 +1,12 @@
 // ClipboardStore: the clipboard history, kept in the task store's database file (its own
 // tables, on the task store's connection and in its transactions, so with the same
 // owner-only file and the same durability: every change is synced before it returns).
-// Texts are stored as UTF-8, images as PNG bytes with their pixel size.
+// Texts are stored as UTF-8, images as PNG bytes (in a table of their own, so that reading
+// the list never touches them) with their pixel size.
 //
 //   agent::ClipboardStore clips(agent->store());
-//   auto recorded = clips.record({.kind = ClipboardKind::text, .text = "abc", ...}, imageBytes, now);
-//   auto shown = clips.entries("ab");              // newest first, texts containing "ab"
+//   auto recorded = clips.record(entry, {});     // entry: a ClipboardEntry; images pass their bytes
+//   auto shown = clips.entries("ab");            // newest first, texts containing "ab"
 //   clips.setPinned(shown[0].id, true);
 //
 // Deduplication is by fingerprint: recording an item whose fingerprint is already stored

@@ -14,10 +14,16 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <optional>
 
 #include "DesktopTestSupport.hpp"
+#include "agent/AgentLog.hpp"
+#include "desktop/ClipboardService.hpp"
 #include "desktop/ClipboardTexts.hpp"
+#include "desktop/MainWindow.hpp"
+#include "desktop/QtEventLoop.hpp"
+#include "desktop/TasksPanel.hpp"
 #include "desktop/QtText.hpp"
 #include "quiv/ClipboardPayload.hpp"
 #include "quiv/ClipboardPolicy.hpp"
@@ -225,6 +231,30 @@ class ClipboardPanelTest : public QObject {
     auto saved = app::ClipboardSettings::load(file);
     QCOMPARE(saved, (app::ClipboardSettings{true, 7, 1}));
     QCOMPARE(history_->settings(), saved);
+  }
+
+  // The service prunes at start with the saved settings (and then hourly), and its panel is
+  // the window's Clipboard tab.
+  void theServiceAppliesTheSavedRetentionAtStart() {
+    const double now = PointInTime::now().secondsSince1970();
+    for (int n = 0; n < 5; ++n) {
+      agent::ClipboardEntry entry{UUID::random(), ClipboardKind::text, "entry " + std::to_string(n), 0, 0, 0,
+                                  "fp" + std::to_string(n), "", std::nullopt, PointInTime(now - 60 + n), n == 0};
+      clips_->record(entry, {});
+    }
+    const auto settingsFile = directory_->path() / "Clipboard.json";
+    app::ClipboardSettings{false, 30, 2}.save(settingsFile);
+    QtEventLoop loop;
+    agent::AgentLog log(directory_->path() / "Agent.log");
+    MainWindow window(WindowPresentation(WindowPresentationMode::fixed, false));
+    auto* tasks = new TasksPanel(*tasks_);
+    window.addPanel(tasks, QStringLiteral("tasks"));
+    ClipboardService service(*tasks_, loop, log, window, *tasks, settingsFile);
+    QCOMPARE(texts(clips_->entries()), (std::vector<std::string>{"entry 4", "entry 3", "entry 0"}));
+    QCOMPARE(window.panels()->count(), 2);
+    QCOMPARE(window.panels()->widget(1), service.panel());
+    QCOMPARE(window.panels()->tabText(1), qtText(clipboardTexts::tab));
+    QCOMPARE(service.panel()->shownEntries().size(), std::size_t{3});
   }
 
   void unavailableCaptureIsSaidPlainly() {
