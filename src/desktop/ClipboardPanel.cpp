@@ -164,6 +164,9 @@ ClipboardPanel::ClipboardPanel(ClipboardHistory& history, std::filesystem::path 
   const auto& settings = history_.settings();
   selection_->setObjectName("captureSelectionToggle");
   selection_->setChecked(settings.captureSelection);
+  // Applied when the number is entered, not at each digit: typing 150 must not first keep 1.
+  days_->setKeyboardTracking(false);
+  maximum_->setKeyboardTracking(false);
   days_->setObjectName("retentionDaysField");
   days_->setRange(0, static_cast<int>(app::ClipboardSettings::maximumRetentionDays));
   days_->setValue(static_cast<int>(settings.retentionDays));

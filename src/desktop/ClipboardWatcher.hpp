@@ -34,6 +34,10 @@ class ClipboardWatcher : public QObject {
   // False on a platform where other clients' copies cannot be heard (native Wayland).
   static bool captureAvailable();
 
+  // How long PRIMARY must stay the same before it is captured (selectionSettleTime unless
+  // changed here).
+  void setSelectionSettleTime(std::chrono::milliseconds time) { selectionSettled_.setInterval(time); }
+
  signals:
   // One clipboard change was handled: what became of it.
   void handled(const ClipboardHistory::Result& result);

@@ -360,17 +360,23 @@ void ClipboardEndToEndTest::copyBackCreatesNoNewEntry() {
 void ClipboardEndToEndTest::primarySelectionOnlyWithTheSetting() {
   HandledChanges handled(clipboard_->watcher());
   const QString primary = QStringLiteral("primary");
-  xclipCopy("selected, not copied", QStringLiteral("UTF8_STRING"), QStringLiteral("xclip"), primary);
-  QTest::qWait(100);
+  auto select = [&](const QByteArray& text) {
+    xclipCopy(text, QStringLiteral("UTF8_STRING"), QStringLiteral("xclip"), primary);
+    // Owned once another client can read it.
+    QTRY_COMPARE_WITH_TIMEOUT(readClipboard({QStringLiteral("-o"), QStringLiteral("-selection"), primary}), text,
+                              captureTimeout);
+  };
+  select("selected, not copied");
   xclipCopy("copied");  // heard after the selection's change, which PRIMARY off passes over
   QCOMPARE(handled.next(), ClipboardHistory::Outcome::added);
   QCOMPARE(entries().size(), std::size_t{1});
   QCOMPARE(entries()[0].text.value_or(""), std::string("copied"));
 
   clipboard_->panel()->selectionToggle()->setChecked(true);
-  // A selection that changes while it is made is taken once it has settled.
-  for (const char* step : {"sel", "selecte", "selected at last"})
-    xclipCopy(step, QStringLiteral("UTF8_STRING"), QStringLiteral("xclip"), primary);
+  // A selection that changes while it is made is taken once it has settled (here a settling
+  // time long enough for the steps of this test, however slow the machine).
+  clipboard_->watcher().setSelectionSettleTime(std::chrono::seconds(3));
+  for (const char* step : {"sel", "selecte", "selected at last"}) select(step);
   QCOMPARE(handled.next(), ClipboardHistory::Outcome::added);
   std::vector<std::string> kept;
   for (const auto& entry : entries()) kept.push_back(entry.text.value_or(""));
