@@ -8,19 +8,19 @@
 #include <cstring>
 #include <filesystem>
 
+#include <memory>
 #include <QApplication>
 #include <QEvent>
-#include <memory>
 
 #include "agent/AgentFiles.hpp"
 #include "agent/AgentLog.hpp"
 #include "agent/AgentRuntime.hpp"
 #include "agent/InstanceLock.hpp"
-#include "desktop/DesktopTexts.hpp"
 #include "app/ClipboardSettings.hpp"
 #include "app/WindowSettings.hpp"
 #include "desktop/ClipboardService.hpp"
 #include "desktop/DesktopShell.hpp"
+#include "desktop/DesktopTexts.hpp"
 #include "desktop/QtEventLoop.hpp"
 #include "desktop/QtText.hpp"
 #include "platform/ExecutablePath.hpp"

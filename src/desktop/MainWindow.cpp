@@ -1,10 +1,10 @@
 #include "desktop/MainWindow.hpp"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QScreen>
-#include <algorithm>
 #include <QRegion>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>

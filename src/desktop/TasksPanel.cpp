@@ -1,17 +1,17 @@
 #include "desktop/TasksPanel.hpp"
 
+#include <chrono>
+#include <cstdint>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QTabBar>
-#include <QTimeZone>
 #include <QTimer>
-#include <chrono>
-#include <cstdint>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include "desktop/DesktopTexts.hpp"
@@ -44,8 +44,9 @@ QString categoryName(const agent::StoredTask& task) {
 
 QString secondLine(const agent::StoredTask& task) {
   QString line = categoryName(task);
-  if (task.completedAt) return line + QStringLiteral(" · ") + qtFormat(texts::completedAt, {localTime(*task.completedAt).toStdString()});
-  if (task.dueAt) line += QStringLiteral(" · ") + qtFormat(texts::dueAt, {localTime(*task.dueAt).toStdString()});
+  const QString separator = QStringLiteral(" · ");
+  if (task.completedAt) return line + separator + qtFormat(texts::completedAt, {localTime(*task.completedAt).toStdString()});
+  if (task.dueAt) line += separator + qtFormat(texts::dueAt, {localTime(*task.dueAt).toStdString()});
   return line;
 }
 
