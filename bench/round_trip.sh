@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Whole-process round trip of `quivctl add` against bin/quiv_test_responder answering at
-# once, beside Taskwarrior's `task add` writing to a throwaway data directory, in the same
-# run and the same number of times; then the start-up of `quivctl --help`. Medians and
-# 90th percentiles from hyperfine. Builds nothing.
+# quivctl's own share of a round trip: `quivctl add` against bin/quiv_test_responder, which
+# answers at once from memory (no store, no sync) and is not what quivctl launches; then
+# the start-up of `quivctl --help`. Taskwarrior's `task add` runs beside it in the same run
+# for scale only: it stores its task durably, which the test responder does not, so the
+# ratio is not one of equal work (bench/quivctl_vs_peers.sh measures quivctl with the real
+# agent). Medians and 90th percentiles from hyperfine. Builds nothing.
 #
 #   bench/round_trip.sh [BUILD_DIR (build/gcc)] [RUNS (200)]
 #
@@ -51,8 +53,8 @@ result=$(measure task "task rc.confirmation=off rc.verbose=nothing rc.hooks=off 
 result=$(measure help "$work/bin/quivctl --help") && read -r help help90 <<<"$result"
 
 echo "$runs runs each                              median       p90"
-printf 'round trip, quivctl add (answered at once) %8.3f  %8.3f ms\n' "$ours" "$ours90"
-printf 'task add, Taskwarrior %-6s local write   %8.3f  %8.3f ms\n' "$(task --version)" "$theirs" "$theirs90"
-printf 'ratio quivctl / task                       %8.2f  %8.2f\n' \
+printf 'quivctl add, test responder (no store)    %8.3f  %8.3f ms\n' "$ours" "$ours90"
+printf 'task add, Taskwarrior %-6s durable write %8.3f  %8.3f ms\n' "$(task --version)" "$theirs" "$theirs90"
+printf 'ratio (not equal work)                     %8.2f  %8.2f\n' \
   "$(python3 -c "print($ours / $theirs)")" "$(python3 -c "print($ours90 / $theirs90)")"
 printf 'start-up, quivctl --help                   %8.3f  %8.3f ms\n' "$help" "$help90"

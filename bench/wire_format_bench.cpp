@@ -1,5 +1,6 @@
-// Reading and writing a response file of 10,000 tasks, and the bare nlohmann/json parse
-// of the same bytes for comparison; the last lines give the reader's speed as a share
+// Reading and writing a response file of 10,000 tasks (decodeResponse, its nlohmann-only
+// exact reader, and quivctl's check), and the bare nlohmann/json parse of the same bytes
+// for comparison; the last lines give the reader's speed as a share
 // of the bare parse. On a busy machine run it as
 //   wire_format_bench --benchmark_repetitions=12 --benchmark_enable_random_interleaving=true
 // so that the two readers share the same moments and the ratio uses their medians.
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CommandWireFormat.hpp"
 #include "quiv/QuivCommand.hpp"
 
 namespace {
@@ -68,6 +70,24 @@ void BM_DecodeResponse(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_DecodeResponse)->Unit(benchmark::kMillisecond);
+
+// The nlohmann reader alone, which decodeResponse asks only where simdjson cannot judge.
+void BM_DecodeResponseExactly(benchmark::State& state) {
+  const auto& bytes = responseBytes();
+  for (auto _ : state) benchmark::DoNotOptimize(quiv::CommandWireFormat::decodeResponseExactly(bytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DecodeResponseExactly)->Unit(benchmark::kMillisecond);
+
+// What quivctl does with a response: every check, nothing built, the bytes read in place.
+void BM_CheckResponse(benchmark::State& state) {
+  std::string bytes;
+  bytes.reserve(responseBytes().size() + quiv::QuivCommand::responseReadPadding);
+  bytes = responseBytes();
+  for (auto _ : state) benchmark::DoNotOptimize(quiv::QuivCommand::checkResponse(bytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_CheckResponse)->Unit(benchmark::kMillisecond);
 
 void BM_NlohmannParse(benchmark::State& state) {
   const auto& bytes = responseBytes();

@@ -3,29 +3,31 @@
 # headers, a CMake package (find_package(QuivCore) gives QuivCore::QuivCore), a pkg-config
 # file, the manual page and the shell completions of quivctl.
 #
-# Files without a component belong to the programs' package; the library's development
-# files (headers, the link-time name of the shared library, the archive, the CMake and
-# pkg-config files) form the component "dev".
+# Files without a component belong to the programs' package; the shared library itself
+# forms the component "library", its development files (headers, the link-time name of the
+# shared library, the archive, the CMake and pkg-config files, the consumer example) the
+# component "dev". cmake/Packaging.cmake makes one Debian package of each.
 include(CMakePackageConfigHelpers)
 
 # The two installed libraries are linked from the objects of the tree's own QuivCore, so
 # every source is compiled once. Their usage requirements name only what an installed
-# consumer finds on its own system: ICU through FindICU, libuuid and libsystemd by name
-# (the archive's consumers link them; the shared library carries them).
+# consumer finds on its own system: ICU through FindICU, libuuid and simdjson by name (the
+# archive's consumers link them; the shared library carries them). libsystemd is not
+# linked: the session bus code loads it when a session bus is there.
 add_library(QuivCoreShared SHARED $<TARGET_OBJECTS:QuivCore>)
-target_link_libraries(QuivCoreShared PUBLIC ICU::uc ICU::i18n PRIVATE ICU::data PkgConfig::UUID PkgConfig::SYSTEMD)
+target_link_libraries(QuivCoreShared PUBLIC ICU::uc ICU::i18n PRIVATE ICU::data PkgConfig::UUID simdjson::simdjson ${CMAKE_DL_LIBS})
 target_compile_features(QuivCoreShared INTERFACE cxx_std_20)  # what the public headers need
 set_target_properties(QuivCoreShared PROPERTIES
   OUTPUT_NAME quivcore EXPORT_NAME QuivCore
   VERSION "${PROJECT_VERSION}" SOVERSION "${PROJECT_VERSION_MAJOR}")
 
 add_library(QuivCoreStatic STATIC $<TARGET_OBJECTS:QuivCore>)
-target_link_libraries(QuivCoreStatic PUBLIC ICU::uc ICU::i18n PRIVATE ICU::data uuid systemd)
+target_link_libraries(QuivCoreStatic PUBLIC ICU::uc ICU::i18n PRIVATE ICU::data uuid simdjson ${CMAKE_DL_LIBS})
 target_compile_features(QuivCoreStatic INTERFACE cxx_std_20)
 set_target_properties(QuivCoreStatic PROPERTIES OUTPUT_NAME quivcore EXPORT_NAME QuivCoreStatic)
 
 install(TARGETS QuivCoreShared QuivCoreStatic EXPORT QuivCoreTargets
-  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" NAMELINK_COMPONENT dev
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT library NAMELINK_COMPONENT dev
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT dev
   INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/quiv" "${CMAKE_BINARY_DIR}/generated/quiv"
@@ -62,3 +64,7 @@ install(FILES completions/quivctl.bash DESTINATION "${CMAKE_INSTALL_DATADIR}/bas
   RENAME quivctl)
 install(FILES completions/_quivctl DESTINATION "${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions")
 install(FILES completions/quivctl.fish DESTINATION "${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d")
+
+# The consumer example, for the development package's documentation.
+install(DIRECTORY examples/consumer DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/libquivcore-dev/examples"
+  COMPONENT dev)

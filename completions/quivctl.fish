@@ -2,19 +2,16 @@
 # after --category, and for done and update the IDs of the open tasks (from `quivctl list`)
 # with their titles.
 
-# Prints "ID<TAB>title" for each open task that `quivctl list` reports, and nothing when
-# quivctl fails or gives no answer within 3 seconds. The answer puts every member of a task
-# on a line of its own, so a scan line by line is enough (the bash and zsh completions use
-# the same scan).
+# Prints "ID<TAB>title" for each open task that `quivctl list` reports, read with jq, and
+# nothing when jq is missing, quivctl fails, or no answer comes within 3 seconds. A title's
+# line breaks become spaces and a long title is cut, for display. (The bash and zsh
+# completions use the same filter.)
 function __quivctl_open_tasks --argument-names program
-    timeout 3 $program list 2>/dev/null | awk '
-    /^ *"tasks" : [[]/ { inTasks = 1; next }
-    !inTasks { next }
-    /^ *[{] *$/ { id = ""; title = ""; completed = 0; next }
-    /^ *"id" : "/ { id = $0; sub(/^ *"id" : "/, "", id); sub(/",? *$/, "", id); next }
-    /^ *"title" : "/ { title = $0; sub(/^ *"title" : "/, "", title); sub(/",? *$/, "", title); next }
-    /^ *"completedAt" : / { completed = 1; next }
-    /^ *[}],? *$/ { if (id != "" && !completed) print id "\t" title; id = "" }'
+    command -q jq; or return
+    timeout 3 $program list 2>/dev/null | timeout 3 jq -r '
+    .tasks[]? | select(.completedAt == null and (.id | type) == "string")
+    | .id + "\t" + (.title // "" | tostring | gsub("[\n\r]"; " ")
+                     | if length > 50 then .[0:49] + "…" else . end)' 2>/dev/null
 end
 
 # The candidates for the word under the cursor, each with its description.

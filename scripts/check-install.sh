@@ -6,12 +6,13 @@
 #   2. builds examples/consumer against the staged CMake package (shared and static) and
 #      against the staged pkg-config file, and runs the programs;
 #   3. checks the manual page for warnings;
-#   4. builds the .deb packages with CPack and checks their fields and contents (quiv
-#      without a toolkit, quiv-desktop with Qt and a CJK font);
+#   4. builds the .deb packages with CPack, checks their fields and contents, and runs
+#      lintian on each, which must find no error (quiv without a toolkit, quiv-desktop
+#      with Qt and a CJK font);
 #   5. runs the staged quivctl end to end against the staged desktop agent in a throwaway
 #      HOME: add, then list.
 # With --dpkg (as root) it also installs the packages on this system, runs quivctl as the
-# user nobody, and removes them again (only when neither package is installed already).
+# user nobody, and removes them again (only when none of them is installed already).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -66,7 +67,8 @@ echo "ok: no warnings"
 echo "== Debian packages"
 rm -f "$build_dir"/*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)
-runtime=$(ls "$build_dir"/quiv_*.deb) development=$(ls "$build_dir"/libquivcore-dev_*.deb)
+runtime=$(ls "$build_dir"/quiv_*.deb) library=$(ls "$build_dir"/libquivcore0_*.deb)
+development=$(ls "$build_dir"/libquivcore-dev_*.deb)
 desktop=$(ls "$build_dir"/quiv-desktop_*.deb)
 expect_paths() {  # expect_paths DEB PATH...: each path is in the package
   local listing package=$1; shift
@@ -76,7 +78,7 @@ expect_paths() {  # expect_paths DEB PATH...: each path is in the package
   done
 }
 multiarch=${libdir#"$stage"}
-runtime_paths=("$multiarch/libquivcore.so.0" /usr/share/man/man1/quivctl.1.gz
+runtime_paths=(/usr/share/man/man1/quivctl.1.gz /usr/share/doc/quiv/copyright /usr/share/doc/quiv/changelog.gz
   /usr/share/quiv/Quiv_QuivCore.bundle/en.lproj/Localizable.strings
   /usr/share/quiv/Quiv_QuivCore.bundle/zh-Hans.lproj/Localizable.strings
   /usr/share/bash-completion/completions/quivctl /usr/share/zsh/vendor-completions/_quivctl
@@ -94,29 +96,44 @@ dpkg-deb -f "$desktop" Depends | grep -q 'libqt6widgets6' || fail "quiv-desktop 
 dpkg-deb -f "$desktop" Depends | grep -q 'fonts-wqy-zenhei' || fail "quiv-desktop depends on no CJK font"
 echo "ok: $(basename "$desktop"): $(dpkg-deb -f "$desktop" Depends)"
 expect_paths "$runtime" "${runtime_paths[@]}"
+expect_paths "$library" "$multiarch/libquivcore.so.0" /usr/share/doc/libquivcore0/copyright \
+  /usr/share/doc/libquivcore0/changelog.gz
 expect_paths "$development" /usr/include/quiv/TodoTextRules.hpp /usr/include/quiv/BuildSettings.hpp \
   "$multiarch/libquivcore.so" "$multiarch/libquivcore.a" "$multiarch/pkgconfig/quivcore.pc" \
-  "$multiarch/cmake/QuivCore/QuivCoreConfig.cmake" "$multiarch/cmake/QuivCore/QuivCoreConfigVersion.cmake"
-dpkg-deb -f "$runtime" Depends | grep -q 'libicu' || fail "quiv depends on no ICU: $(dpkg-deb -f "$runtime" Depends)"
-dpkg-deb -f "$development" Depends | grep -q '^quiv (= ' || fail "libquivcore-dev does not depend on quiv"
-echo "ok: $(basename "$runtime"): $(dpkg-deb -f "$runtime" Depends)"
-echo "ok: $(basename "$development"): $(dpkg-deb -f "$development" Depends)"
+  "$multiarch/cmake/QuivCore/QuivCoreConfig.cmake" "$multiarch/cmake/QuivCore/QuivCoreConfigVersion.cmake" \
+  /usr/share/doc/libquivcore-dev/copyright /usr/share/doc/libquivcore-dev/changelog.gz \
+  /usr/share/doc/libquivcore-dev/examples/consumer/CMakeLists.txt /usr/share/doc/libquivcore-dev/examples/consumer/main.cpp
+dpkg-deb -f "$library" Depends | grep -q 'libicu' || fail "libquivcore0 depends on no ICU: $(dpkg-deb -f "$library" Depends)"
+for package in "$runtime" "$development"; do
+  dpkg-deb -f "$package" Depends | grep -q '^libquivcore0 (= ' || fail "$(basename "$package") does not depend on libquivcore0"
+done
+# ldconfig runs by the trigger, never from a maintainer script.
+[ "$(dpkg-deb --info "$library" triggers)" = "activate-noawait ldconfig" ] || fail "libquivcore0 has no ldconfig trigger"
+for package in "$runtime" "$library" "$development"; do
+  if dpkg-deb --ctrl-tarfile "$package" | tar -t | grep -qE '/(pre|post)(inst|rm)$'; then
+    fail "$(basename "$package") has maintainer scripts"
+  fi
+  echo "ok: $(basename "$package"): $(dpkg-deb -f "$package" Depends)"
+done
+# lintian fails the check on any error (or when it cannot run); what else it reports is
+# shown, and cmake/Packaging.cmake explains each tag that is expected.
+if ! report=$(lintian --allow-root --fail-on error "$runtime" "$library" "$development" "$desktop" 2>&1); then
+  fail "lintian: ${report:-exit status $?}"
+fi
+[ -z "$report" ] || printf '%s\n' "$report"
+echo "ok: lintian: $(grep -c '^W: ' <<<"$report" || true) warnings, no errors"
 
-# A run of quivctl in the throwaway home $home starts the agent $agent; the process in
-# that home's lock file is stopped, after a check that it is that executable. On the way
-# out, whatever happens, the agent is stopped, the home removed and the packages purged.
+# A run of quivctl in the throwaway home $home starts the agent $agent, which `Quiv stop`
+# stops (the process that holds that home's lock). On the way out, whatever happens, the
+# agent is stopped, the home removed and the packages purged.
 home= agent= packages_installed=false
 stop_agent() {
-  local pid
-  pid=$(tr -dc 0-9 <"$home/.local/share/Quiv/Agent.lock" 2>/dev/null || true)
-  [ -n "$pid" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$agent" ] || return 0
-  kill "$pid"
-  while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
-  echo "ok: stopped the agent $pid"
+  [ -n "$agent" ] && [ -x "$agent" ] || return 0
+  echo "ok: $(env -u XDG_DATA_HOME HOME="$home" LANGUAGE=en LANG=C.UTF-8 "$agent" stop)"
 }
 clean_up() {
   if [ -n "$home" ]; then stop_agent; rm -rf "$home"; home=; fi
-  if $packages_installed; then dpkg -P quiv-desktop libquivcore-dev quiv >/dev/null; packages_installed=false; fi
+  if $packages_installed; then dpkg -P quiv-desktop libquivcore-dev quiv libquivcore0 >/dev/null; packages_installed=false; fi
 }
 trap clean_up EXIT
 
@@ -150,12 +167,13 @@ fi
 [ "${1:-}" = --dpkg ] || exit 0
 echo "== dpkg -i, quivctl as nobody, dpkg -r"
 [ "$(id -u)" -eq 0 ] || fail "--dpkg needs root"
-if dpkg-query -W -f='${db:Status-Status}' quiv libquivcore-dev quiv-desktop 2>/dev/null | grep -q installed; then
-  fail "quiv, libquivcore-dev or quiv-desktop is installed already; not touching it"
+if dpkg-query -W -f='${db:Status-Status}' quiv libquivcore0 libquivcore-dev quiv-desktop 2>/dev/null | grep -q installed; then
+  fail "quiv, libquivcore0, libquivcore-dev or quiv-desktop is installed already; not touching it"
 fi
 packages_installed=true
-dpkg -i "$runtime" "$development" "$desktop" >/dev/null
-installed=$(dpkg -L quiv libquivcore-dev quiv-desktop)
+dpkg -i "$runtime" "$library" "$development" "$desktop" >/dev/null
+installed=$(dpkg -L quiv libquivcore0 libquivcore-dev quiv-desktop)
+ldconfig -p | grep -qF libquivcore.so.0 || fail "the ldconfig trigger did not put libquivcore.so.0 in the cache"
 man -w quivctl | grep -qx /usr/share/man/man1/quivctl.1.gz || fail "man does not find quivctl(1)"
 bash -c 'source /usr/share/bash-completion/bash_completion; _completion_loader quivctl; complete -p quivctl' \
   | grep -q _quivctl || fail "bash-completion does not load the completion of quivctl"
@@ -166,8 +184,7 @@ if has_agent; then
   add_and_list as_nobody quivctl /usr/share/bash-completion/completions/quivctl
   stop_agent
 fi
-dpkg -r quiv-desktop libquivcore-dev quiv >/dev/null
-dpkg -P quiv >/dev/null   # removed, quiv keeps its ldconfig scripts until purged
+dpkg -r quiv-desktop libquivcore-dev quiv libquivcore0 >/dev/null
 packages_installed=false
 while IFS= read -r path; do
   [ -f "$path" ] || [ -L "$path" ] && fail "$path is still there after dpkg -r"

@@ -10,8 +10,10 @@ packages=(
   libsimdjson-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus-daemon
-  groff man-db file bash-completion zsh fish
+  groff man-db file bash-completion zsh fish jq
+  lintian
   taskwarrior hyperfine desktop-file-utils
+  sqlite3 jq procps
   qt6-base-dev libxcb1-dev libxcb-keysyms1-dev fonts-wqy-zenhei
   xvfb xauth xclip xdotool
   libxcb-res0-dev

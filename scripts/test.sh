@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice:
 # once with g++ and once with clang-16 under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The JSON parsing test suite (nst/JSONTestSuite) runs when QUIV_JSON_TEST_SUITE_DIR names a
+# copy of it (as .ci/run does); without it those tests are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+json_suite=${QUIV_JSON_TEST_SUITE_DIR:-}
+if [ -n "$json_suite" ]; then
+  json_suite=$(realpath -e "$json_suite")
+  echo "== JSON test suite: $json_suite"
+else
+  echo "== JSON test suite: skipped (QUIV_JSON_TEST_SUITE_DIR names no copy of nst/JSONTestSuite)"
+fi
 
 jobs=$(nproc)
 run_suite() {
   local build_dir=$1; shift
   echo "== $build_dir"
-  scripts/build.sh "$build_dir" "$@"
+  scripts/build.sh "$build_dir" -DQUIV_JSON_TEST_SUITE_DIR="$json_suite" "$@"
   ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --timeout 300
 }
 
@@ -25,3 +34,4 @@ scripts/fuzz.sh "${QUIV_FUZZ_SECONDS:-30}"
 # The installed tree: staged install, the library used from outside, the manual page, the
 # Debian packages, and the installed quivctl against the installed agent.
 scripts/check-install.sh
+[ -n "$json_suite" ] || echo "test: all passed; the JSON test suite was skipped (set QUIV_JSON_TEST_SUITE_DIR to run it)"

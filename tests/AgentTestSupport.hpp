@@ -199,6 +199,9 @@ class AgentSandbox {
     });
   }
 
+  // How many agent processes of this home are alive.
+  [[nodiscard]] std::size_t agentCount() const { return agentProcesses().size(); }
+
   // Stops every agent process of this home: the one holding the lock, and any still
   // starting (a second start that quivctl launched may come to the lock after the first
   // agent has let it go, and then stays as the new agent).

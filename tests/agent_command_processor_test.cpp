@@ -47,14 +47,14 @@ TEST_F(CommandProcessorTest, WhatCannotBeReadAsACommandIsAnsweredUnderTheFileNam
   struct Case {
     const char* name;
     RequestContents contents;
-    std::string message;
+    std::string_view message;
   };
   const Case cases[] = {
       {"not JSON", {Kind::bytes, "{ nope"}, "命令格式不正确（JSON 结构无效）。"},
       {"empty", {Kind::bytes, ""}, "命令格式不正确（JSON 结构无效）。"},
       {"no id", {Kind::bytes, R"({"action":"list","includeCompleted":false,"issuedAt":"2026-11-01T10:00:00Z","version":1})"},
        "命令格式不正确（缺少必需字段：id）。"},
-      {"too large", {Kind::oversized, ""}, std::string(texts::oversized)},
+      {"too large", {Kind::oversized, ""}, texts::oversized},
   };
   const UUID name = UUID::random();
   for (const auto& c : cases) {

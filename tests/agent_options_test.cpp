@@ -33,6 +33,9 @@ TEST(AgentOptionsTest, TheFormsOfTheCommandLine) {
       {{"--version"}, Mode::version},
       {{"--help"}, Mode::help},
       {{"import", "--help"}, Mode::help},
+      {{"stop"}, Mode::stop},
+      {{"restore"}, Mode::restore},
+      {{"restore", "Tasks.backup-20261231T000000Z.sqlite"}, Mode::restore, "Tasks.backup-20261231T000000Z.sqlite"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -50,8 +53,9 @@ TEST(AgentOptionsTest, AnythingElseIsRefused) {
   const std::vector<std::vector<std::string>> cases = {
       {"list"},          {"export"},        {"export", ""},          {"import", "a", "b"}, {"--idle-timeout"},
       {"--idle-timeout", "0"}, {"--idle-timeout", "1.5"}, {"--idle-timeout", "86401"}, {"--version", "x"}, {"-h"},
+      {"stop", "now"},   {"restore", ""},   {"restore", "a", "b"},
       {"--headless", "--headless"}, {"--headless", "x"}, {"--headless", "--idle-timeout"},
-      {"--idle-timeout", "5", "--idle-timeout", "6"}, {"--headless", "export", "f"},
+      {"--idle-timeout", "5", "--idle-timeout", "6"}, {"--headless", "export", "f"}, {"--headless", "stop"},
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(::testing::PrintToString(arguments));

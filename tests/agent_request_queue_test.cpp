@@ -135,32 +135,41 @@ TEST_F(RequestQueueTest, ARequestStaysWhenItsResponseCannotBeWritten) {
   EXPECT_TRUE(fs::exists(requests() / name));
 }
 
-TEST_F(RequestQueueTest, ResponsesNobodyCollectedGoAfterTenMinutes) {
+TEST_F(RequestQueueTest, ResponsesNobodyCollectedAndLeftTemporaryFilesGoAfterAMinute) {
   const fs::path target = directory_.path() / "target";
   testing::writeFile(target, "kept");
+  auto temporary = [] { return ".quiv-command-" + UUID::random().uuidString() + ".tmp"; };
   struct Case {
+    fs::path directory;
     std::string name;
     double age;
     bool kept;
     bool link = false;
   };
   const Case cases[] = {
-      {UUID::random().uuidString() + ".json", 601, false},
-      {UUID::random().uuidString() + ".json", 599, true},
-      {".quiv-command-" + UUID::random().uuidString() + ".tmp", 601, false},
-      {"notes.txt", 601 * 10, true},
-      {UUID::random().uuidString() + ".json", 601, false, true},
+      {responses(), UUID::random().uuidString() + ".json", 61, false},
+      {responses(), UUID::random().uuidString() + ".json", 59, true},
+      {responses(), temporary(), 61, false},
+      {responses(), temporary(), 59, true},
+      {responses(), "notes.txt", 601 * 10, true},
+      {responses(), UUID::random().uuidString() + ".json", 61, false, true},
+      // A writer killed inside its atomic write left these; a request waits for its answer.
+      {requests(), temporary(), 61, false},
+      {requests(), temporary(), 59, true},
+      {requests(), UUID::random().uuidString() + ".json", 601 * 10, true},
+      {requests(), "notes.txt", 601 * 10, true},
   };
   for (const auto& c : cases) {
-    auto path = responses() / c.name;
+    auto path = c.directory / c.name;
     if (c.link) fs::create_symlink(target, path);
     else testing::writeFile(path, "{}");
     setAge(path, c.age);
   }
 
-  queue_.removeStaleResponses(PointInTime::now());
+  queue_.removeStaleFiles(PointInTime::now());
 
-  for (const auto& c : cases) EXPECT_EQ(fs::exists(fs::symlink_status(responses() / c.name)), c.kept) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(fs::exists(fs::symlink_status(c.directory / c.name)), c.kept) << c.directory << " " << c.name;
   EXPECT_EQ(testing::readFile(target), "kept");
 }
 

@@ -169,7 +169,8 @@ TEST(ISO8601Test, FractionalFormReadsAnyNumberOfDigits) {
 // The double nearest ±(seconds + nanoseconds × 10^-9), built from its decimal text.
 double nearestDouble(bool negative, std::int64_t seconds, std::int64_t nanoseconds) {
   auto fraction = std::to_string(nanoseconds);
-  std::string text = (negative ? "-" : "") + std::to_string(seconds) + "." + std::string(9 - fraction.size(), '0') + fraction;
+  std::string text = negative ? "-" : "";
+  text += std::to_string(seconds) + "." + std::string(9 - fraction.size(), '0') + fraction;
   double value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
   return value;

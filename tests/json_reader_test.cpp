@@ -9,6 +9,8 @@
 #include <limits>
 #include <sstream>
 
+#include "JSONTestSuite.hpp"
+
 namespace quiv {
 namespace {
 
@@ -330,8 +332,10 @@ std::string fileBytes(const std::filesystem::path& path) {
 
 // Every y_ file is JSON, every n_ file is not, the i_ files may go either way; parsing a
 // document agrees with the generic check.
-TEST(JSONReaderTest, AnswersTheJSONTestSuite) {
-  std::filesystem::path directory = std::filesystem::path(QUIV_TESTDATA_DIR) / "json-test-suite" / "test_parsing";
+using JSONReaderSuiteTest = testing::JSONTestSuiteTest;
+
+TEST_F(JSONReaderSuiteTest, AnswersTheJSONTestSuite) {
+  std::filesystem::path directory = parsingDirectory();
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
     auto name = entry.path().filename().string();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "JSONTestSuite.hpp"
 #include "quiv/QuivCommand.hpp"
 #include "quiv/QuivCommandError.hpp"
 
@@ -24,7 +25,7 @@ struct SuiteFile {
 
 std::vector<SuiteFile> suiteFiles() {
   std::vector<SuiteFile> files;
-  for (const auto& entry : std::filesystem::directory_iterator(QUIV_TESTDATA_DIR "/json-test-suite/test_parsing")) {
+  for (const auto& entry : std::filesystem::directory_iterator(testing::JSONTestSuiteTest::parsingDirectory())) {
     std::ifstream in(entry.path(), std::ios::binary);
     files.push_back({entry.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {})});
   }
@@ -44,7 +45,9 @@ std::optional<QuivCommandError> failureOf(Decode decode) {
   return std::nullopt;
 }
 
-TEST(JSONTestSuiteTest, NotJSONIsInvalidJSONAndValidJSONIsNot) {
+using JSONTestSuiteTest = testing::JSONTestSuiteTest;
+
+TEST_F(JSONTestSuiteTest, NotJSONIsInvalidJSONAndValidJSONIsNot) {
   auto files = suiteFiles();
   std::size_t accepted = 0, refused = 0, either = 0;
   for (const auto& file : files) {

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -52,27 +53,64 @@ struct Outcome {
   std::chrono::duration<double> elapsed{};
 };
 
+// Where a captured child's standard output goes.
+enum class Output {
+  captured,        // a pipe that the test reads
+  fullDevice,      // /dev/full: every write fails with ENOSPC
+  closed,          // no descriptor 1 at all
+  readerGone,      // a pipe whose reading end is closed, SIGPIPE at its default
+  readerGoneSIGPIPEIgnored,  // the same, with SIGPIPE ignored, as some callers start programs
+};
+
 // A program started with an explicit argument list and environment and standard input on
 // /dev/null; its standard output and error are captured through pipes or inherited.
 // Killed when the object goes while it still runs.
 class Child {
  public:
-  Child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, bool capture)
+  Child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, bool capture,
+        Output where = Output::captured)
       : started_(std::chrono::steady_clock::now()) {
     std::array<int, 2> output{-1, -1};
     std::array<int, 2> error{-1, -1};
     if (capture && (pipe2(output.data(), O_CLOEXEC) != 0 || pipe2(error.data(), O_CLOEXEC) != 0))
       throw std::runtime_error("pipe2 failed");
+    if (capture && where != Output::captured) {
+      close(output[0]);  // no reader, before the child can write
+      output[0] = -1;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (capture) {
-      posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+      if (where == Output::fullDevice) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+      } else if (where == Output::closed) {
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+      } else {
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+      }
       posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
     }
+    // SIGPIPE starts at its default, unless the case asks for it ignored (an ignored
+    // signal stays ignored across exec).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    struct sigaction ignore {}, previous{};
+    ignore.sa_handler = SIG_IGN;
+    if (where == Output::readerGoneSIGPIPEIgnored) {
+      sigaction(SIGPIPE, &ignore, &previous);
+    } else {
+      sigaddset(&defaults, SIGPIPE);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     auto argv = pointers(arguments);
     auto envp = pointers(environment);
-    int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    int spawned = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
+    if (where == Output::readerGoneSIGPIPEIgnored) sigaction(SIGPIPE, &previous, nullptr);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (capture) {
       close(output[1]);
@@ -176,12 +214,15 @@ class Sandbox {
   [[nodiscard]] fs::path requests() const { return supportDirectory() / "Commands/Requests"; }
   [[nodiscard]] fs::path responses() const { return supportDirectory() / "Commands/Responses"; }
 
-  [[nodiscard]] std::unique_ptr<Child> start(const std::vector<std::string>& arguments) const {
+  [[nodiscard]] std::unique_ptr<Child> start(const std::vector<std::string>& arguments,
+                                             Output output = Output::captured) const {
     std::vector<std::string> argv{(bin() / "quivctl").string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return std::make_unique<Child>(argv, environment(), true);
+    return std::make_unique<Child>(argv, environment(), true, output);
   }
-  [[nodiscard]] Outcome run(const std::vector<std::string>& arguments) const { return start(arguments)->wait(); }
+  [[nodiscard]] Outcome run(const std::vector<std::string>& arguments, Output output = Output::captured) const {
+    return start(arguments, output)->wait();
+  }
 
   // The responder's own failures go to the test's standard error. Killed when the object goes.
   [[nodiscard]] std::unique_ptr<Child> startResponder(const std::vector<std::string>& arguments) const {
@@ -208,6 +249,18 @@ std::vector<std::string> fileNames(const fs::path& directory) {
   for (const auto& entry : fs::directory_iterator(directory, error)) names.push_back(entry.path().filename());
   std::ranges::sort(names);
   return names;
+}
+
+// The name of the request that a running quivctl has written, once it stands under that
+// name rather than the temporary ".quiv-command-…" it is written as; empty if it never does.
+std::string writtenRequestName(const Sandbox& sandbox) {
+  std::string name;
+  (void)testing::eventually([&] {
+    for (const auto& entry : fileNames(sandbox.requests()))
+      if (!entry.starts_with(".")) name = entry;
+    return !name.empty();
+  });
+  return name;
 }
 
 // Everything below a directory, as paths relative to it.
@@ -344,17 +397,84 @@ TEST(QuivctlE2ETest, AnswersThatArrive) {
   }
 }
 
+// A result that cannot be written to standard output is a failure: the one line on
+// standard error, exit 1, whatever the command and however the write fails.
+TEST(QuivctlE2ETest, AResultThatCannotBeWrittenIsAFailure) {
+  struct Case {
+    Output output;
+    int error;
+  };
+  const Case cases[] = {
+      {Output::fullDevice, ENOSPC},
+      {Output::closed, EBADF},
+      {Output::readerGoneSIGPIPEIgnored, EPIPE},
+  };
+  const std::vector<std::vector<std::string>> commands = {{"--help"}, {"list"}, {"add", "买牛奶"}};
+  for (const auto& c : cases) {
+    for (const auto& arguments : commands) {
+      SCOPED_TRACE(std::string(std::strerror(c.error)) + ": " + ::testing::PrintToString(arguments));
+      Sandbox sandbox;
+      std::unique_ptr<Child> responder;
+      if (arguments.front() != "--help") responder = sandbox.startResponder({"--once"});
+      auto outcome = sandbox.run(arguments, c.output);
+      EXPECT_EQ(outcome.exitCode, 1);
+      EXPECT_EQ(outcome.standardError, "quivctl: 无法写入标准输出：" + std::string(std::strerror(c.error)) + "\n");
+    }
+  }
+}
+
+// A reader that is gone ends quivctl by SIGPIPE, silently, as it ends cat or grep.
+TEST(QuivctlE2ETest, AReaderThatIsGoneEndsItBySIGPIPE) {
+  const std::vector<std::vector<std::string>> commands = {{"--help"}, {"list"}};
+  for (const auto& arguments : commands) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    Sandbox sandbox;
+    std::unique_ptr<Child> responder;
+    if (arguments.front() == "list") responder = sandbox.startResponder({"--once"});
+    auto outcome = sandbox.run(arguments, Output::readerGone);
+    EXPECT_EQ(outcome.exitCode, 128 + SIGPIPE);
+    EXPECT_EQ(outcome.standardError, "");
+  }
+}
+
+// A list of several megabytes, in a file larger than any one read or pipe buffer, is
+// checked and printed whole.
+TEST(QuivctlE2ETest, ALongListIsPrintedWhole) {
+  Sandbox sandbox;
+  auto responder = sandbox.startResponder({"--extra-tasks", "20000", "--once"});
+  auto outcome = sandbox.run({"list"});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.standardError, "");
+  const std::string response = readFile(sandbox.responses() / onlyRequestName(sandbox));
+  EXPECT_GT(response.size(), 4'000'000u);
+  EXPECT_EQ(outcome.standardOutput, response + "\n");
+}
+
+// libsystemd, with the libraries it links, is loaded only when there is a session bus to
+// reach: a run without one does not pay for it.
+TEST(QuivctlE2ETest, TheBusLibraryIsLoadedOnlyWithASessionBus) {
+  testing::PrivateSessionBus bus;
+  for (bool withBus : {false, true}) {
+    SCOPED_TRACE(withBus ? "with a session bus" : "without a session bus");
+    Sandbox sandbox;
+    auto responder = sandbox.startResponder({"--once"});
+    if (withBus) sandbox.setEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    sandbox.setEnvironment("LD_DEBUG", "files");  // the dynamic loader names each library it loads
+    auto outcome = sandbox.run({"list"});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_NE(outcome.standardError.find("libicuuc.so"), std::string::npos);
+    EXPECT_EQ(outcome.standardError.find("libsystemd.so.0") != std::string::npos, withBus);
+    EXPECT_EQ(outcome.standardError.find("libgcrypt.so") != std::string::npos, withBus);
+  }
+}
+
 // An application that reads the request but never answers; the run takes the full 12 s.
 TEST(QuivctlE2ETest, WithoutAnAnswerTheRequestIsWithdrawnAfterTwelveSeconds) {
   Sandbox sandbox;
   auto responder = sandbox.startResponder({"--answer", "none", "--once"});
   auto quivctl = sandbox.start({"list", "--all"});
-  std::string name;
-  EXPECT_TRUE(testing::eventually([&] {
-    auto names = fileNames(sandbox.requests());
-    if (!names.empty()) name = names.front();
-    return !name.empty();
-  }));
+  const std::string name = writtenRequestName(sandbox);
+  EXPECT_NE(name, "");
   auto outcome = quivctl->wait();
 
   EXPECT_EQ(outcome.exitCode, 1);
@@ -397,12 +517,8 @@ TEST(QuivctlE2ETest, OnlyARegularFileOfAtMost256MiBIsReadAsTheResponse) {
     SCOPED_TRACE(c.name);
     Sandbox sandbox;
     auto quivctl = sandbox.start({"list"});
-    std::string name;
-    ASSERT_TRUE(testing::eventually([&] {
-      auto names = fileNames(sandbox.requests());
-      if (!names.empty()) name = names.front();
-      return !name.empty();
-    }));
+    const std::string name = writtenRequestName(sandbox);
+    ASSERT_NE(name, "");
     // Made aside and moved into place, as the application moves its responses.
     const fs::path aside = sandbox.responses().parent_path() / ("aside-" + name);
     c.arrange(aside);

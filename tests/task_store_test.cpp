@@ -9,11 +9,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <latch>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <thread>
 
 #include "PlatformTestSupport.hpp"
+#include "agent/TaskListQuery.h"
 
 namespace quiv::agent {
 
@@ -161,6 +163,58 @@ TEST_F(TaskStoreTest, ListsOpenTasksByDueTimeThenUndatedThenCompletedNewestFirst
   EXPECT_EQ(ids(store().listTasks(true)), all);
   EXPECT_EQ(ids(store().allTasks()),
             (std::vector{id(8), id(9), id(10), id(3), id(2), id(1), id(5), id(4), id(6), id(7)}));
+}
+
+// The order as a sort states it, with NULLS LAST: what the index must give without sorting.
+constexpr const char* sortedListOrder = QUIV_SQL_SELECT_TASKS
+    "WHERE ?1 OR t.completed_at IS NULL "
+    "ORDER BY t.completed_at IS NOT NULL, CASE WHEN t.completed_at IS NULL THEN t.due_at END NULLS LAST, "
+    "t.completed_at DESC, t.created_at, t.id";
+
+// Column `column` of every row a query answers, with ?1 bound to `includeCompleted`.
+std::vector<std::string> queryColumn(const fs::path& path, const std::string& sql, bool includeCompleted, int column) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* statement = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_bind_int(statement, 1, includeCompleted ? 1 : 0);
+  std::vector<std::string> result;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    result.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return result;
+}
+
+TEST_F(TaskStoreTest, ListsInTheSortedOrderFromTheIndexWithoutSorting) {
+  // Few distinct times, so that due times, completion times and creation times tie often.
+  std::mt19937 generator(16);
+  std::uniform_int_distribution<int> time(0, 5), kind(0, 3);
+  for (int n = 1; n <= 200; ++n) {
+    std::optional<PointInTime> dueAt;
+    if (kind(generator) > 1) dueAt = PointInTime(time(generator));
+    add(id(n), PointInTime(time(generator)), dueAt);
+    if (kind(generator) == 0) store().completeTask(id(n), PointInTime(time(generator)));
+  }
+  for (bool includeCompleted : {false, true}) {
+    SCOPED_TRACE(includeCompleted ? "all" : "open");
+    std::vector<std::string> listed;
+    for (const auto& task : store().listTasks(includeCompleted)) listed.push_back(task.id.uuidString());
+    EXPECT_EQ(listed, queryColumn(databasePath(), sortedListOrder, includeCompleted, 0));
+    if (includeCompleted) {
+      EXPECT_EQ(listed.size(), 200u);
+    } else {
+      EXPECT_LT(listed.size(), 200u);
+    }
+
+    std::string plan;
+    for (const auto& step :
+         queryColumn(databasePath(), std::string("EXPLAIN QUERY PLAN ") + QUIV_SQL_SELECT_LISTED, includeCompleted, 3))
+      plan += step + "; ";
+    EXPECT_NE(plan.find("USING INDEX tasks_in_list_order"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+  }
 }
 
 TEST_F(TaskStoreTest, JoinsTheNamesOfExistingCustomCategories) {
@@ -400,16 +454,39 @@ TEST_F(TaskStoreTest, MigratesAnOlderDatabase) {
   EXPECT_EQ(queryText(databasePath(), "SELECT text FROM notes"), "x");
 }
 
+TEST_F(TaskStoreTest, MigratesAVersionOneStoreKeepingItsTasks) {
+  // The first schema as it was written, with two tasks in it.
+  runSQL(databasePath(), R"(
+PRAGMA journal_mode = WAL;
+CREATE TABLE tasks (id TEXT NOT NULL PRIMARY KEY, title TEXT NOT NULL, note TEXT NOT NULL,
+  category_raw TEXT NOT NULL, created_at REAL NOT NULL, due_at REAL, completed_at REAL,
+  is_starred INTEGER NOT NULL DEFAULT 0 CHECK (is_starred IN (0, 1))) STRICT;
+CREATE TABLE custom_categories (id TEXT NOT NULL PRIMARY KEY, name TEXT NOT NULL, created_at REAL NOT NULL) STRICT;
+CREATE TABLE processed_commands (command_id TEXT NOT NULL PRIMARY KEY, response BLOB NOT NULL,
+  processed_at REAL NOT NULL) STRICT;
+CREATE INDEX processed_commands_by_time ON processed_commands (processed_at);
+INSERT INTO tasks VALUES ('00000000-0000-0000-0000-000000000001', 'Undated', '', 'inbox', 1, NULL, NULL, 0);
+INSERT INTO tasks VALUES ('00000000-0000-0000-0000-000000000002', 'Due', '', 'inbox', 2, 50, NULL, 1);
+PRAGMA user_version = 1;
+)");
+  EXPECT_EQ(ids(store().listTasks(false)), (std::vector{id(2), id(1)}));
+  EXPECT_EQ(queryText(databasePath(), "PRAGMA user_version"), std::to_string(TaskStore::schemaVersion));
+  EXPECT_EQ(queryText(databasePath(), "SELECT count(*) FROM sqlite_schema WHERE name = 'tasks_in_list_order'"), "1");
+  EXPECT_TRUE(store().task(id(2))->isStarred);
+}
+
 TEST_F(TaskStoreTest, RefusesANewerSchemaVersion) {
-  runSQL(databasePath(), "PRAGMA user_version = 2");
+  const auto newer = std::to_string(TaskStore::schemaVersion + 1);
+  runSQL(databasePath(), ("PRAGMA user_version = " + newer).c_str());
   try {
     store();
     FAIL() << "no error";
   } catch (const TaskStoreError& error) {
     EXPECT_EQ(error.errorDescription(), "cannot open the task store at " + databasePath().string() +
-                                            ": its schema version 2 is newer than this program's 1");
+                                            ": its schema version " + newer + " is newer than this program's " +
+                                            std::to_string(TaskStore::schemaVersion));
   }
-  EXPECT_EQ(queryText(databasePath(), "PRAGMA user_version"), "2");
+  EXPECT_EQ(queryText(databasePath(), "PRAGMA user_version"), newer);
 }
 
 TEST_F(TaskStoreTest, RefusesAFileThatIsNotADatabase) {

@@ -30,6 +30,7 @@ TEST_F(TodoTextRulesTest, TitleCollapsesWhiteSpace) {
   const std::string typed = "  \t\n  " + repeated("a", 139) + "  \r\n \u3000  \t  " + repeated("b", 140) + " \n  \t";
   ASSERT_EQ(unicode::graphemeCount(collapsed), 280u);
   ASSERT_EQ(unicode::graphemeCount(typed), 300u);
+  const std::string flagsAndThumbs = repeated(std::string(flag) + std::string(thumbsUpMedium), 140);
 
   struct Case {
     std::string text, title;
@@ -40,8 +41,7 @@ TEST_F(TodoTextRulesTest, TitleCollapsesWhiteSpace) {
       {"买\u3000牛奶\u2028", "买 牛奶"},
       {typed, collapsed},
       {repeated(family, 280), repeated(family, 280)},
-      {" " + repeated(std::string(flag) + std::string(thumbsUpMedium), 140) + " ",
-       repeated(std::string(flag) + std::string(thumbsUpMedium), 140)},
+      {" " + flagsAndThumbs + " ", flagsAndThumbs},
       {"a\xFF", "a\uFFFD"},
   };
   for (const auto& c : cases) {

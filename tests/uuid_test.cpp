@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <uuid/uuid.h>
+
+#include <random>
+#include <string>
 #include <unordered_set>
 
 namespace quiv {
@@ -31,6 +35,34 @@ TEST(UUIDTest, RandomIdentifiersDifferAndRoundTrip) {
     auto id = UUID::random();
     EXPECT_EQ(UUID::parse(id.uuidString()), id);
     EXPECT_TRUE(seen.insert(id).second);
+  }
+}
+
+// libuuid, the system's own reader and writer, as the reference: the same text for any
+// bytes, and the same verdict on text that is one character away from a UUID.
+TEST(UUIDTest, TextAgreesWithLibuuid) {
+  std::mt19937 generator(16);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 200; ++round) {
+    UUID::Bytes bytes;
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(byte(generator));
+    uuid_t raw;
+    std::copy(bytes.begin(), bytes.end(), raw);
+    char upper[37], lower[37];
+    uuid_unparse_upper(raw, upper);
+    uuid_unparse_lower(raw, lower);
+    EXPECT_EQ(UUID(bytes).uuidString(), upper);
+    EXPECT_EQ(UUID::parse(lower), UUID(bytes));
+    std::string text = upper;
+    for (std::size_t position = 0; position < text.size(); ++position) {
+      for (char replacement : {'-', 'g', 'F', '/', ':', '@', '`', ' '}) {
+        std::string changed = text;
+        changed[position] = replacement;
+        uuid_t parsed;
+        bool libuuidReads = uuid_parse(changed.c_str(), parsed) == 0;
+        EXPECT_EQ(UUID::parse(changed).has_value(), libuuidReads) << changed;
+      }
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ChineseTexts.hpp"
+#include "PayloadDiagnosis.hpp"
 #include "quiv/QuivCommand.hpp"
 
 namespace quiv {
@@ -35,6 +36,13 @@ std::string objectText(Members members, const Changes& changes) {
   return out + "}";
 }
 
+// A JSON array of the given member texts.
+std::string arrayText(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (const auto& item : items) out += (out.size() > 1 ? ", " : "") + item;
+  return out + "]";
+}
+
 std::string request(const Changes& changes = {}) {
   return objectText({{"version", "1"},
                      {"id", R"("3F2504E0-4F89-41D3-9A0C-0305E82C3301")"},
@@ -60,18 +68,11 @@ std::string response(const Changes& responseChanges, const Changes& secondTaskCh
   return objectText({{"id", R"("3F2504E0-4F89-41D3-9A0C-0305E82C3301")"},
                      {"ok", "true"},
                      {"message", R"("好")"},
-                     {"tasks", "[" + task() + ", " + task(secondTaskChanges) + "]"}},
+                     {"tasks", arrayText({task(), task(secondTaskChanges)})}},
                     responseChanges);
 }
 
-struct Diagnosis {
-  std::optional<std::string> field;
-  Issue issue;
-  friend bool operator==(const Diagnosis&, const Diagnosis&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Diagnosis& d) {
-    return out << d.field.value_or("(none)") << " / " << text(d.issue);
-  }
-};
+using testing::Diagnosis;
 
 template <class Decode>
 std::optional<Diagnosis> failureOf(Decode decode, QuivCommandError::Kind expectedKind) {
@@ -183,7 +184,7 @@ TEST(WireFormatTest, RequestFailuresNameTheFirstWrongField) {
       {"invalid UTF-8", request({{"title", "\"\xC3\x28\""}}), {std::nullopt, Issue::invalidJSON}},
       {"a NUL byte", request() + std::string(1, '\0'), {std::nullopt, Issue::invalidJSON}},
       {"a second value", request() + " {}", {std::nullopt, Issue::invalidJSON}},
-      {"top level an array", "[" + request() + "]", {std::nullopt, Issue::invalidType}},
+      {"top level an array", arrayText({request()}), {std::nullopt, Issue::invalidType}},
       {"top level a string", R"("list")", {std::nullopt, Issue::invalidType}},
       {"top level null", "null", {std::nullopt, Issue::invalidType}},
       {"no id", request({{"id", std::nullopt}}), {"id", Issue::missingField}},

@@ -23,7 +23,10 @@
 #include <filesystem>
 #include <random>
 
+#include "agent/AgentLog.hpp"
 #include "agent/ClipboardStore.hpp"
+#include "agent/DiskReserve.hpp"
+#include "agent/StoreKeeper.hpp"
 #include "desktop/ClipboardHistory.hpp"
 #include "desktop/ClipboardPanel.hpp"
 
@@ -63,8 +66,6 @@ namespace fs = std::filesystem;
 using quiv::PointInTime;
 using quiv::UUID;
 using quiv::agent::ClipboardEntry;
-using quiv::agent::ClipboardStore;
-using quiv::agent::TaskStore;
 using quiv::desktop::ClipboardHistory;
 using quiv::desktop::ClipboardPanel;
 
@@ -82,6 +83,18 @@ class TemporaryDirectory {
   fs::path path_;
 };
 
+// The agent's hold on a store in a directory, as the desktop face has it.
+struct Keeper {
+  explicit Keeper(const fs::path& directory)
+      : log(directory / "Agent.log"),
+        keeper(directory / "Tasks.sqlite", quiv::agent::DiskReserve(directory / "Agent.reserve", 1 << 18), log) {
+    keeper.refresh();
+    if (!keeper.store()) std::abort();
+  }
+  quiv::agent::AgentLog log;
+  quiv::agent::StoreKeeper keeper;
+};
+
 // A PNG header for 3000 × 2000 pixels followed by noise up to `size` bytes: the capture
 // reads only the header, as it does for a real image.
 QByteArray imageBytes(qsizetype size) {
@@ -96,9 +109,8 @@ QByteArray imageBytes(qsizetype size) {
 
 void CaptureImage10MB(benchmark::State& state) {
   TemporaryDirectory directory;
-  TaskStore tasks(directory.path() / "Tasks.sqlite");
-  ClipboardStore clips(tasks);
-  ClipboardHistory history(clips, quiv::app::ClipboardSettings{false, 30, 2}, "clipboard_history_bench");
+  Keeper held(directory.path());
+  ClipboardHistory history(held.keeper, quiv::app::ClipboardSettings{false, 30, 2}, "clipboard_history_bench");
   QByteArray read = imageBytes(10'000'000);
   std::size_t copies = 0;
   std::size_t captures = 0;
@@ -149,13 +161,12 @@ struct FilledHistory {
       entry.text = text;
       entries.push_back({entry, std::nullopt});
     }
-    clips.importAll(entries);
+    history.store().importAll(entries);
   }
 
   TemporaryDirectory directory;
-  TaskStore tasks{directory.path() / "Tasks.sqlite"};
-  ClipboardStore clips{tasks};
-  ClipboardHistory history{clips, quiv::app::ClipboardSettings{false, 3650, 100000}, "clipboard_history_bench"};
+  Keeper held{directory.path()};
+  ClipboardHistory history{held.keeper, quiv::app::ClipboardSettings{false, 3650, 100000}, "clipboard_history_bench"};
 };
 
 void OpenHistory(benchmark::State& state) {
@@ -172,7 +183,7 @@ BENCHMARK(OpenHistory)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void ReadHistory(benchmark::State& state) {
   FilledHistory filled(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(filled.clips.entries().size());
+  for (auto _ : state) benchmark::DoNotOptimize(filled.history.store().entries().size());
 }
 BENCHMARK(ReadHistory)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "quiv/BuildSettings.hpp"
 
@@ -18,6 +19,11 @@ inline const std::string DesktopBundleIdentifier = std::string(build::productPre
 
 // The name of the wake-up notification ("app.quiv.commands.changed").
 inline const std::string CommandsChangedNotification = std::string(build::productPrefix) + ".commands.changed";
+
+// The file in the support directory on which the running desktop application holds an
+// exclusive flock(2) while it answers commands: quivctl starts the application only when
+// no process holds it.
+inline constexpr std::string_view DesktopApplicationLockFileName = "Agent.lock";
 
 // Posts CommandsChangedNotification, with no sender and no user information. On Linux it
 // is a broadcast signal on the session bus: object path "/app/quiv/commands", interface

@@ -11,6 +11,7 @@
 //   auto response = QuivCommand::decodeResponse(responseBytes);
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -79,6 +80,12 @@ class QuivCommand {
   static QuivCommand decodeRequest(std::string_view bytes);
   // Reads a response file; fails with QuivCommandError::invalidResponse(field, issue).
   static QuivCommandResponse decodeResponse(std::string_view bytes);
+  // Every check of decodeResponse, with the same failures, building nothing but the status.
+  // Bytes held with at least responseReadPadding bytes of capacity after them are read in
+  // place (bytes.reserve(size + responseReadPadding) before reading the file); others are
+  // copied first.
+  static QuivResponseStatus checkResponse(const std::string& bytes);
+  static constexpr std::size_t responseReadPadding = 64;
 
  private:
   UUID id_;

@@ -64,6 +64,13 @@ class QuivTaskSnapshot {
   bool isStarred_;
 };
 
+// What a caller that passes a response file on as it is needs of it: whose answer it is
+// and whether the command was carried out.
+struct QuivResponseStatus {
+  UUID id;
+  bool ok;
+};
+
 class QuivCommandResponse {
  public:
   QuivCommandResponse(UUID id, bool ok, std::string message, std::vector<QuivTaskSnapshot> tasks)

@@ -5,23 +5,31 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #include "agent/FileDescriptor.hpp"
+#include "agent/HeapReuse.hpp"
+#include "agent/StoreBackups.hpp"
 #include "platform/DistributedNotification.hpp"
 #include "quiv/DesktopApplication.hpp"
 #include "quiv/FileSystemError.hpp"
 #include "quiv/QuivPaths.hpp"
+#include "quiv/QuivStrings.hpp"
+#include "quiv/TextCatalog.hpp"
 
 namespace quiv::agent {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Listing the responses directory costs a look at every response of the last ten minutes,
-// so it is done on the clock, not for every request.
-constexpr auto responseSweepInterval = std::chrono::minutes(1);
+// Listing the command directories costs a look at every response of the last minute, so
+// it is done on the clock, not for every request; the log is emptied at the same pace.
+constexpr auto sweepInterval = std::chrono::seconds(15);
 constexpr auto recordPruneInterval = std::chrono::hours(1);
+constexpr auto backupCheckInterval = std::chrono::hours(1);
+
+bool isNoSpace(int error) { return error == ENOSPC || error == EDQUOT; }
 
 // inotify on the requests directory: a request moved into place (what PrivateAtomicFile
 // does) or written and closed under its own name.
@@ -80,13 +88,14 @@ class AgentLoop::Watches {
       });
     rescan_ = loop_.repeat(rescanInterval, [this] {
       requests_.rewatch();
-      owner_.keepHouse(Clock::now());
-      owner_.wake();
+      owner_.rescan();
     });
     bus_.process();  // what came during the bus calls of start-up; start() answers anyway
     watchBus();
     restartIdleClock();
   }
+
+  [[nodiscard]] app::EventLoop& loop() const { return loop_; }
 
   void restartIdleClock() {
     if (!idleTimeout_) return;
@@ -126,31 +135,54 @@ class AgentLoop::Watches {
   app::EventLoop::SourceHandle busReadable_, busWritable_, busDeadline_;
 };
 
-AgentLoop::AgentLoop(const RequestQueue& queue, CommandProcessor& processor, TaskStore& store, const AgentLog& log)
-    : queue_(queue), processor_(processor), store_(store), log_(log) {}
+AgentLoop::AgentLoop(const RequestQueue& queue, StoreKeeper& keeper, const InstanceLock& lock,
+                     std::filesystem::path lockFile, const AgentLog& log)
+    : queue_(queue), keeper_(keeper), lock_(lock), lockFile_(std::move(lockFile)), log_(log) {}
 
 AgentLoop::~AgentLoop() = default;
 
 void AgentLoop::start(app::EventLoop& loop, AgentBus& bus, std::optional<std::chrono::seconds> idleTimeout) {
   if (!bus.listen(platform::notificationSignal(CommandsChangedNotification)) && bus.claim() == AgentBus::Claim::owned)
     log_.write("cannot subscribe to the wake-up signal; watching the requests directory only");
-  keepHouse(Clock::now());
   watches_ = std::make_unique<Watches>(*this, loop, bus, idleTimeout);
   wake();
+  keepHouse(Clock::now());  // after the first answers: a backup may take a moment
 }
 
 void AgentLoop::stop() { watches_.reset(); }
 
 void AgentLoop::wake() {
-  if (answerWaiting() == 0) return;
-  if (watches_) watches_->restartIdleClock();
-  if (answered_) answered_();
+  const bool answered = answerWaiting() > 0;
+  if (answered) {
+    lastRequest_ = Clock::now();
+    memoryReleased_ = false;
+    if (watches_) watches_->restartIdleClock();
+  }
+  if (displaced()) {
+    if (watches_) watches_->loop().quit(displacedReason);
+    return;
+  }
+  if (answered && answered_) answered_();
 }
+
+void AgentLoop::rescan() {
+  const auto now = Clock::now();
+  keepHouse(now);
+  if (!memoryReleased_ && now - lastRequest_ >= rescanInterval) {
+    HeapReuse::releaseFreedMemory();
+    memoryReleased_ = true;
+  }
+  wake();
+}
+
+bool AgentLoop::displaced() const { return !lock_.isAtPath(lockFile_) || keeper_.replaced(); }
 
 std::size_t AgentLoop::answerWaiting() {
   std::size_t answered = 0;
   std::set<std::string> leftAlone;
+  keeper_.refresh();
   for (const auto& request : queue_.pending()) {
+    if (displaced()) break;
     auto contents = queue_.read(request);
     using Kind = RequestContents::Kind;
     if (contents.kind == Kind::gone) continue;
@@ -163,43 +195,92 @@ std::size_t AgentLoop::answerWaiting() {
       leftAlone.insert(request.fileName);
       continue;
     }
-    auto answer = processor_.respond(request.nameID, contents, PointInTime::now());
+    auto answer = respond(request, contents);
     if (answer.problem) log_.write(request.fileName + ": " + *answer.problem);
-    if (deliver(request, answer.response)) ++answered;
+    if (answer.failure) keeper_.noteFailure(*answer.failure);
+    // A change committed to a store that is no longer at the path goes unanswered: the
+    // request stays for the agent of the new store.
+    if (displaced()) break;
+    if (deliver(request, answer)) ++answered;
   }
   leftAlone_ = std::move(leftAlone);
   return answered;
 }
 
-bool AgentLoop::deliver(const PendingRequest& request, const std::string& response) {
-  try {
-    queue_.answer(request, response);
-    return true;
-  } catch (const FileSystemError&) {
-    // The directories may have been removed under the agent: made again for one more try.
-  }
-  try {
-    QuivPaths::prepareDirectories();
-    queue_.answer(request, response);
-    return true;
-  } catch (const QuivError& error) {
-    // The request stays; a later scan answers it (from the store's record, if applied).
-    log_.write("cannot answer " + request.fileName + ": " + error.errorDescription());
-    return false;
+Answer AgentLoop::respond(const PendingRequest& request, const RequestContents& contents) {
+  TaskStore* store = keeper_.store();
+  if (!store) return CommandProcessor::refuse(request.nameID, contents, *keeper_.problem());
+  return CommandProcessor(*store, keeper_.changesRefused()).respond(request.nameID, contents, PointInTime::now());
+}
+
+bool AgentLoop::deliver(const PendingRequest& request, const Answer& answer) {
+  std::string response = answer.response;
+  bool shortened = false;
+  bool directoriesMade = false;
+  for (;;) {
+    try {
+      queue_.answer(request, response);
+      return true;
+    } catch (const FileSystemError& error) {
+      if (isNoSpace(error.code())) {
+        // The reserve makes room for the answer. An answer the store does not keep may
+        // give way to a short one that says why; a recorded one is given as it is.
+        if (keeper_.releaseReserve()) {
+          log_.write("the disk is full; a piece of the reserve is given up for an answer");
+          continue;
+        }
+        if (!answer.recorded && !shortened) {
+          shortened = true;
+          response = CommandProcessor::refusal(
+              answer.id, QuivStrings::format(texts::diskFullNoAnswer, {queue_.responsesDirectory().string()}));
+          continue;
+        }
+      } else if (!directoriesMade) {
+        // The directories may have been removed under the agent: made again for one more try.
+        directoriesMade = true;
+        try {
+          QuivPaths::prepareDirectories();
+        } catch (const QuivError&) {
+        }
+        continue;
+      }
+      // The request stays; a later scan answers it (from the store's record, if applied).
+      log_.write("cannot answer " + request.fileName + ": " + error.errorDescription());
+      return false;
+    }
   }
 }
 
 void AgentLoop::keepHouse(Clock::time_point now) {
-  if (!lastSweep_ || now - *lastSweep_ >= responseSweepInterval) {
-    queue_.removeStaleResponses(PointInTime::now());
+  if (displaced()) return;  // the files at the paths are another agent's now
+  keeper_.refresh();
+  TaskStore* store = keeper_.store();
+  const bool sweepDue = !lastSweep_ || now - *lastSweep_ >= sweepInterval;
+  if (sweepDue) {
+    queue_.removeStaleFiles(PointInTime::now());
     lastSweep_ = now;
+    if (store) store->checkpointAndTruncate();
   }
-  if (lastPrune_ && now - *lastPrune_ < recordPruneInterval) return;
-  lastPrune_ = now;
-  try {
-    store_.forgetResponsesBefore(PointInTime::now() - recordLifetime);
-  } catch (const QuivError& error) {
-    log_.write("cannot forget old command records: " + error.errorDescription());
+  // Neither writes while the disk is full.
+  if (!store || keeper_.changesRefused()) return;
+  if (!lastPrune_ || now - *lastPrune_ >= recordPruneInterval) {
+    lastPrune_ = now;
+    try {
+      store->forgetResponsesBefore(PointInTime::now() - recordLifetime);
+    } catch (const TaskStoreError& error) {
+      log_.write("cannot forget old command records: " + error.errorDescription());
+      keeper_.noteFailure(error);
+      return;
+    }
+  }
+  if (!lastBackupCheck_ || now - *lastBackupCheck_ >= backupCheckInterval) {
+    lastBackupCheck_ = now;
+    try {
+      // Only a failure is logged: the backups speak for themselves.
+      StoreBackups::makeIfDue(*store, keeper_.storeFile().parent_path(), PointInTime::now());
+    } catch (const QuivError& error) {
+      log_.write("cannot back up the task store: " + error.errorDescription());
+    }
   }
 }
 

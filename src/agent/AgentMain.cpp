@@ -1,13 +1,17 @@
 #include "agent/AgentMain.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "agent/AgentError.hpp"
 #include "agent/AgentFiles.hpp"
@@ -15,10 +19,13 @@
 #include "agent/AgentOptions.hpp"
 #include "agent/AgentRuntime.hpp"
 #include "agent/Archive.hpp"
+#include "agent/FileDescriptor.hpp"
 #include "agent/InstanceLock.hpp"
+#include "agent/StoreBackups.hpp"
 #include "agent/TaskStore.hpp"
 #include "app/FaceChoice.hpp"
 #include "app/PollEventLoop.hpp"
+#include "platform/FileLock.hpp"
 #include "quiv/BuildSettings.hpp"
 #include "quiv/QuivPaths.hpp"
 #include "quiv/QuivStrings.hpp"
@@ -86,14 +93,66 @@ int run(const AgentOptions& options) {
   }
 }
 
-void importFile(const std::filesystem::path& file) {
+// The lock that keeps agents away while the store is changed from the command line.
+InstanceLock lockOutAgents(std::string_view runningText) {
   auto lock = InstanceLock::acquire(AgentFiles::lockFile());
-  if (!lock) {
-    auto owner = InstanceLock::recordedOwner(AgentFiles::lockFile());
-    throw AgentError(QuivStrings::format(texts::agentRunning, {owner ? std::to_string(*owner) : std::string("?")}));
-  }
+  if (lock) return std::move(*lock);
+  auto owner = platform::exclusiveLockHolder(AgentFiles::lockFile());
+  throw AgentError(QuivStrings::format(runningText, {owner ? std::to_string(*owner) : std::string("?")}));
+}
+
+void importFile(const std::filesystem::path& file) {
+  auto lock = lockOutAgents(texts::agentRunning);
   TaskStore store(AgentFiles::storeFile());
   importArchive(store, file);
+}
+
+void restoreBackup(const std::filesystem::path& file) {
+  auto lock = lockOutAgents(texts::agentRunningRestore);
+  auto outcome = StoreBackups::restore(AgentFiles::storeFile(),
+                                       file.empty() ? std::nullopt : std::optional<std::filesystem::path>(file));
+  print(stdout, (outcome.keptAs ? QuivStrings::format(texts::restoreDone, {outcome.from.string(), outcome.keptAs->string()})
+                                : QuivStrings::format(texts::restoreDoneNoPrevious, {outcome.from.string()})) +
+                    "\n");
+}
+
+// Debian 12's <sys/pidfd.h> declares these without C linkage, so they are called directly.
+int openProcess(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+int signalProcess(int process, int signal) {
+  return static_cast<int>(syscall(SYS_pidfd_send_signal, process, signal, nullptr, 0));
+}
+
+// Stops the agent that holds the lock, as the kernel says, not whatever process the lock
+// file names: after a SIGKILL that number may belong to another process by now. The
+// process is pinned with a pidfd before it is checked once more and signalled, so that a
+// number reused in between is never signalled either.
+int stopAgent() {
+  constexpr int waitMilliseconds = 10000;
+  const auto lockFile = AgentFiles::lockFile();
+  auto holder = platform::exclusiveLockHolder(lockFile);
+  if (!holder) {
+    print(stdout, QuivStrings::text(texts::agentNotRunning) + "\n");
+    return 0;
+  }
+  FileDescriptor process(openProcess(*holder));
+  if (!process || platform::exclusiveLockHolder(lockFile) != holder) {
+    print(stdout, QuivStrings::text(texts::agentNotRunning) + "\n");
+    return 0;
+  }
+  const std::string pid = std::to_string(*holder);
+  if (signalProcess(process.get(), SIGTERM) != 0 && errno != ESRCH) {
+    print(stderr, "Quiv: " + QuivStrings::format(texts::agentDidNotStop, {pid}) + " (" + std::strerror(errno) + ")\n");
+    return 1;
+  }
+  pollfd ended{process.get(), POLLIN, 0};
+  while (poll(&ended, 1, waitMilliseconds) < 0 && errno == EINTR) {
+  }
+  if (!(ended.revents & POLLIN)) {
+    print(stderr, "Quiv: " + QuivStrings::format(texts::agentDidNotStop, {pid}) + "\n");
+    return 1;
+  }
+  print(stdout, QuivStrings::format(texts::agentStopped, {pid}) + "\n");
+  return 0;
 }
 
 }  // namespace
@@ -121,6 +180,13 @@ int agentMain(const std::vector<std::string>& arguments) {
         signal(SIGUSR1, SIG_IGN);
         QuivPaths::prepareDirectories();
         importFile(options.file);
+        return 0;
+      case AgentOptions::Mode::stop:
+        return stopAgent();
+      case AgentOptions::Mode::restore:
+        signal(SIGUSR1, SIG_IGN);  // as for an import
+        QuivPaths::prepareDirectories();
+        restoreBackup(options.file);
         return 0;
     }
   } catch (const std::exception& error) {

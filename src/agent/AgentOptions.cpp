@@ -55,6 +55,15 @@ AgentOptions parseOptions(const std::vector<std::string>& arguments) {
     return options;
   }
   if (first == "--headless" || first == "--idle-timeout") return runOptions(arguments);
+  if (first == "stop" && arguments.size() == 1) {
+    options.mode = AgentOptions::Mode::stop;
+    return options;
+  }
+  if (first == "restore" && (arguments.size() == 1 || (arguments.size() == 2 && !arguments[1].empty()))) {
+    options.mode = AgentOptions::Mode::restore;
+    if (arguments.size() == 2) options.file = arguments[1];
+    return options;
+  }
   if ((first == "export" || first == "import") && arguments.size() == 2 && !arguments[1].empty()) {
     options.mode = first == "export" ? AgentOptions::Mode::exportArchive : AgentOptions::Mode::importArchive;
     options.file = arguments[1];

@@ -7,6 +7,8 @@
 //                                 (both options may come together, in either order)
 //   Quiv export FILE              the whole task store as an export archive
 //   Quiv import FILE              an export archive into an empty store
+//   Quiv stop                     stops the running agent (the process that holds its lock)
+//   Quiv restore [FILE]           puts a backup (the newest, or FILE) in place of the store
 //   Quiv --help | --version
 //
 //   auto options = agent::parseOptions({"export", "tasks.json"});
@@ -21,13 +23,13 @@
 namespace quiv::agent {
 
 struct AgentOptions {
-  enum class Mode { run, exportArchive, importArchive, help, version };
+  enum class Mode { run, exportArchive, importArchive, stop, restore, help, version };
 
   // Without requests for this long the agent leaves.
   static constexpr std::chrono::seconds defaultIdleTimeout{600};
 
   Mode mode = Mode::run;
-  std::filesystem::path file;  // for export and import
+  std::filesystem::path file;  // for export and import, and restore when given
   std::chrono::seconds idleTimeout = defaultIdleTimeout;
   bool headless = false;  // asked for with --headless, or implied by --idle-timeout
 };

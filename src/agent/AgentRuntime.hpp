@@ -6,6 +6,7 @@
 //   sigprocmask(SIG_BLOCK, &agent::AgentRuntime::handledSignals(), nullptr);  // first of all
 //   app::PollEventLoop loop;
 //   auto agent = agent::AgentRuntime::start(loop, log, {.idleTimeout = std::chrono::minutes(10)});
+//   // agent->keeper().store(): the task store, for a window's panels (nullptr while unusable)
 //   if (!agent) return 0;              // another agent runs
 //   agent->leave(loop.run());          // until idle, or a stop signal
 //
@@ -24,10 +25,10 @@
 #include "agent/AgentBus.hpp"
 #include "agent/AgentLog.hpp"
 #include "agent/AgentLoop.hpp"
-#include "agent/CommandProcessor.hpp"
+#include "agent/FileDescriptor.hpp"
 #include "agent/InstanceLock.hpp"
 #include "agent/RequestQueue.hpp"
-#include "agent/TaskStore.hpp"
+#include "agent/StoreKeeper.hpp"
 #include "app/EventLoop.hpp"
 
 namespace quiv::agent {
@@ -48,15 +49,16 @@ class AgentRuntime {
   // signal during start-up waits for the loop.
   static const sigset_t& handledSignals();
 
-  // Takes the lock, claims the bus name, opens the store and starts answering on `loop`.
-  // Nothing when another agent holds the lock (after the hand-over timeout, with
-  // takeOver) or owns the bus name. The support directories must exist. Throws what the
-  // lock and the store throw.
+  // Takes the lock, claims the bus name, opens the store (StoreKeeper: an unusable store is
+  // answered with its reason) and starts answering on `loop`. Nothing when another agent
+  // holds the lock (after the hand-over timeout, with takeOver) or owns the bus name. The
+  // support directories must exist. Throws what the lock throws.
   static std::unique_ptr<AgentRuntime> start(app::EventLoop& loop, const AgentLog& log, const Options& options);
 
   ~AgentRuntime();
 
-  [[nodiscard]] TaskStore& store() { return store_; }
+  // The store, which may be closed (keeper().store() is nullptr, keeper().problem() says why).
+  [[nodiscard]] StoreKeeper& keeper() { return keeper_; }
   [[nodiscard]] AgentLoop& commands() { return commands_; }
 
   // Leaves without losing a request and logs `reason`. Once the agent no longer listens,
@@ -64,6 +66,7 @@ class AgentRuntime {
   // sends; what came before is answered here (both may answer the same request, which the
   // store's record of applied commands makes harmless). Handing over, it answers before it
   // lets go instead, since its successor waits for the lock and answers what comes after.
+  // A displaced agent answers nothing more.
   void leave(const std::string& reason);
 
  private:
@@ -73,9 +76,8 @@ class AgentRuntime {
   const AgentLog& log_;
   std::optional<InstanceLock> lock_;
   std::unique_ptr<AgentBus> bus_;
-  TaskStore store_;
+  StoreKeeper keeper_;
   RequestQueue queue_;
-  CommandProcessor processor_;
   AgentLoop commands_;
   FileDescriptor signals_;
   app::EventLoop::SourceHandle signalSource_;

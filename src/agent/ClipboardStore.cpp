@@ -37,6 +37,7 @@ CREATE TABLE clipboard_images (
 
 constexpr const char* createParts =
     "CREATE TABLE IF NOT EXISTS schema_parts (name TEXT NOT NULL PRIMARY KEY, version INTEGER NOT NULL) STRICT";
+constexpr const char* selectPartsTable = "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'schema_parts'";
 constexpr const char* selectPartVersion = "SELECT version FROM schema_parts WHERE name = 'clipboard'";
 constexpr const char* setPartVersion = "INSERT OR REPLACE INTO schema_parts (name, version) VALUES ('clipboard', ?1)";
 
@@ -170,10 +171,15 @@ class ClipboardStore::Statement {
 ClipboardStore::ClipboardStore(TaskStore& store) : store_(store) {
   constexpr std::string_view operation = "open the clipboard history";
   sqlite3* db = store_.connection();
-  auto version = [&] {
+  auto version = [&]() -> std::int64_t {
+    Statement exists(db, selectPartsTable, operation);
+    if (!exists.next()) return 0;
     Statement query(db, selectPartVersion, operation);
     return query.next() ? query.integer(0) : 0;
   };
+  // Up to date: read only, so that opening costs no write (the desktop face opens it
+  // again whenever the task store was reopened).
+  if (version() == schemaVersion) return;
   while (true) {
     TaskStore::Transaction transaction(store_);
     Statement(db, createParts, operation).run();

@@ -72,6 +72,9 @@ class ClipboardStore {
   // TaskStoreError when the database fails or holds a newer clipboard schema.
   explicit ClipboardStore(TaskStore& store);
 
+  // The task store whose file and connection this history uses.
+  [[nodiscard]] TaskStore& taskStore() const { return store_; }
+
   // Every operation throws TaskStoreError when the database fails.
 
   // Adds `entry` (its id, createdAt and isPinned are taken as given) with `imageData` for an

@@ -7,12 +7,16 @@
 //   ...
 //   lock->release();        // or let it go out of scope
 //
-// The kernel drops the lock when the process ends in any way, SIGKILL included; the file
-// itself stays (removing it would let two processes lock two different files).
+// The kernel drops the lock when the process ends in any way, SIGKILL included, but only
+// once the process is wholly gone: a new agent started right after a kill waits a moment
+// for it. The file itself stays (removing it would let two processes lock two different
+// files); a holder that finds its file removed or replaced (isAtPath) must stop, since a
+// second agent can then lock the new file.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -27,7 +31,10 @@ class InstanceLock {
   // when another process holds it. The file is created with mode 0600 and never followed
   // as a symbolic link. Throws FileSystemError when it cannot be opened, is not a regular
   // file, or the ID cannot be written.
-  static std::optional<InstanceLock> acquire(const std::filesystem::path& file);
+  // With `patience`, a held lock is tried again every few milliseconds until it is free
+  // or that time has passed.
+  static std::optional<InstanceLock> acquire(const std::filesystem::path& file,
+                                             std::chrono::milliseconds patience = std::chrono::milliseconds(0));
 
   // The process ID written in the file, if it holds one; never fails.
   static std::optional<pid_t> recordedOwner(const std::filesystem::path& file);
@@ -35,6 +42,10 @@ class InstanceLock {
   InstanceLock(InstanceLock&&) noexcept = default;
   InstanceLock& operator=(InstanceLock&&) = delete;
   ~InstanceLock() { release(); }
+
+  // Whether `file` still names the file whose lock this is (same device and inode): false
+  // once it was removed, renamed or replaced, or after release().
+  [[nodiscard]] bool isAtPath(const std::filesystem::path& file) const;
 
   // Empties the file and lets the lock go; a second call does nothing.
   void release();

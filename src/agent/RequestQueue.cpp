@@ -111,13 +111,17 @@ void RequestQueue::answer(const PendingRequest& request, std::string_view respon
   ::unlink((requests_ / request.fileName).c_str());
 }
 
-void RequestQueue::removeStaleResponses(PointInTime now) const {
-  const double cutoff = now.secondsSince1970() - responseLifetime;
-  forEachEntry(
-      responses_, [](std::string_view name) { return requestID(name) || isTemporaryName(name); },
-      [&](std::string_view name, const struct stat& status) {
-        if (seconds(status.st_mtim) < cutoff) ::unlink((responses_ / name).c_str());
-      });
+void RequestQueue::removeStaleFiles(PointInTime now) const {
+  const double responseCutoff = now.secondsSince1970() - responseLifetime;
+  const double temporaryCutoff = now.secondsSince1970() - temporaryLifetime;
+  auto removeOlder = [](const std::filesystem::path& directory, auto wanted, double cutoff) {
+    forEachEntry(directory, wanted, [&](std::string_view name, const struct stat& status) {
+      if (seconds(status.st_mtim) < cutoff) ::unlink((directory / name).c_str());
+    });
+  };
+  removeOlder(responses_, [](std::string_view name) { return requestID(name).has_value(); }, responseCutoff);
+  removeOlder(responses_, isTemporaryName, temporaryCutoff);
+  removeOlder(requests_, isTemporaryName, temporaryCutoff);
 }
 
 }  // namespace quiv::agent

@@ -48,8 +48,11 @@ class RequestQueue {
  public:
   // The largest request anyone may send, as quivctl enforces before writing.
   static constexpr std::size_t maximumBytes = 65536;
-  // Responses nobody collected are removed once they are this old.
-  static constexpr double responseLifetime = 600.0;
+  // Responses nobody collected are removed once they are this old (quivctl gives up
+  // waiting after 12 seconds), and so are temporary files that a writer killed in the
+  // middle of its atomic write left behind (such a write takes milliseconds).
+  static constexpr double responseLifetime = 60.0;
+  static constexpr double temporaryLifetime = 60.0;
 
   RequestQueue(std::filesystem::path requests, std::filesystem::path responses)
       : requests_(std::move(requests)), responses_(std::move(responses)) {}
@@ -68,11 +71,13 @@ class RequestQueue {
   // response cannot be written; the request then stays for a later attempt.
   void answer(const PendingRequest& request, std::string_view response) const;
 
-  // Removes response files, and temporary files of interrupted response writes, last
-  // changed more than responseLifetime seconds before `now`. Never fails.
-  void removeStaleResponses(PointInTime now) const;
+  // Removes response files last changed more than responseLifetime seconds before `now`,
+  // and temporary files of interrupted writes in either directory more than
+  // temporaryLifetime seconds old. Requests stay, however old. Never fails.
+  void removeStaleFiles(PointInTime now) const;
 
   [[nodiscard]] const std::filesystem::path& requestsDirectory() const { return requests_; }
+  [[nodiscard]] const std::filesystem::path& responsesDirectory() const { return responses_; }
 
  private:
   std::filesystem::path requests_;

@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "agent/TaskListQuery.h"
+
 namespace quiv::agent {
 namespace {
 
@@ -40,22 +42,14 @@ CREATE TABLE processed_commands (
 ) STRICT;
 CREATE INDEX processed_commands_by_time ON processed_commands (processed_at);
 )",
+    // The list read in order from an index instead of sorted for every request.
+    QUIV_SQL_LIST_ORDER_INDEX,
 };
 
-// The columns of a StoredTask, in its field order. The category's id is looked up by
-// its primary key: "custom:" is seven characters, so the UUID starts at the eighth.
-#define QUIV_SELECT_TASKS                                                                          \
-  "SELECT t.id, t.title, t.note, t.category_raw, c.name, t.created_at, t.due_at, t.completed_at, " \
-  "t.is_starred FROM tasks AS t LEFT JOIN custom_categories AS c "                                 \
-  "ON t.category_raw GLOB 'custom:*' AND c.id = substr(t.category_raw, 8) "
-
-constexpr std::string_view selectTask = QUIV_SELECT_TASKS "WHERE t.id = ?1";
-constexpr std::string_view selectListed = QUIV_SELECT_TASKS
-    "WHERE ?1 OR t.completed_at IS NULL "
-    "ORDER BY t.completed_at IS NOT NULL, CASE WHEN t.completed_at IS NULL THEN t.due_at END NULLS LAST, "
-    "t.completed_at DESC, t.created_at, t.id";
-constexpr std::string_view selectAll = QUIV_SELECT_TASKS "ORDER BY t.created_at, t.id";
-#undef QUIV_SELECT_TASKS
+// The columns of a StoredTask come in its field order.
+constexpr std::string_view selectTask = QUIV_SQL_SELECT_TASKS "WHERE t.id = ?1";
+constexpr std::string_view selectListed = QUIV_SQL_SELECT_LISTED;
+constexpr std::string_view selectAll = QUIV_SQL_SELECT_TASKS "ORDER BY t.created_at, t.id";
 
 constexpr std::string_view insertTask =
     "INSERT INTO tasks (id, title, note, category_raw, created_at, due_at, completed_at, is_starred) "
@@ -78,6 +72,7 @@ constexpr std::string_view insertResponse =
 constexpr std::string_view deleteResponses = "DELETE FROM processed_commands WHERE processed_at < ?1";
 constexpr std::string_view selectUserVersion = "PRAGMA user_version";
 constexpr std::string_view setJournalMode = "PRAGMA journal_mode = WAL";
+constexpr std::string_view quickCheck = "PRAGMA quick_check(3)";
 constexpr std::string_view beginImmediate = "BEGIN IMMEDIATE";
 constexpr std::string_view commitTransaction = "COMMIT";
 constexpr std::string_view beginSavepoint = "SAVEPOINT nested";
@@ -99,6 +94,14 @@ fs::path withCanonicalDirectory(const fs::path& path, const std::string& operati
   return directory / path.filename();
 }
 
+// A log that only grows would keep the largest burst of changes on disk for good.
+void limitWriteAheadLog(sqlite3* db, const std::string& operation) {
+  const std::string limits = "PRAGMA journal_size_limit = " + std::to_string(TaskStore::walSizeLimit) +
+                             "; PRAGMA wal_autocheckpoint = " + std::to_string(TaskStore::walCheckpointPages);
+  if (int result = sqlite3_exec(db, limits.c_str(), nullptr, nullptr, nullptr); result != SQLITE_OK)
+    throw TaskStoreError(operation, sqlite3_errmsg(db), result);
+}
+
 void syncDirectory(const fs::path& path, const std::string& operation) {
   int directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory < 0) throw TaskStoreError(operation, systemMessage(errno));
@@ -108,13 +111,14 @@ void syncDirectory(const fs::path& path, const std::string& operation) {
   if (synced != 0) throw TaskStoreError(operation, systemMessage(syncError));
 }
 
-// Takes group and other access away from an existing file; a missing file or a symbolic
-// link is left alone.
+// Takes group and other access away from an existing file; a missing file, a symbolic
+// link or anything else than a regular file is left alone.
 void restrictToOwner(const fs::path& path, const std::string& operation) {
   int file = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (file < 0) return;
   struct stat status{};
-  bool restricted = ::fstat(file, &status) == 0 && ((status.st_mode & 077) == 0 || ::fchmod(file, 0600) == 0);
+  bool restricted = ::fstat(file, &status) == 0 &&
+                    (!S_ISREG(status.st_mode) || (status.st_mode & 077) == 0 || ::fchmod(file, 0600) == 0);
   int error = errno;
   ::close(file);
   if (!restricted) throw TaskStoreError(operation, path.string() + ": " + systemMessage(error));
@@ -133,10 +137,45 @@ void prepareOwnerOnlyFiles(const fs::path& path, const std::string& operation) {
   for (const char* suffix : {"", "-wal", "-shm"}) restrictToOwner(path.string() + suffix, operation);
 }
 
+// Copies the open database `source` whole into a new owner-only file (SQLite's online
+// backup, consistent even while others write), as a database of its own without a
+// write-ahead log. Throws TaskStoreError and removes the file when anything fails.
+void copyDatabase(sqlite3* source, const fs::path& file, const std::string& operation) {
+  int created = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (created < 0) throw TaskStoreError(operation, systemMessage(errno));
+  ::close(created);
+  sqlite3* copy = nullptr;
+  int result = sqlite3_open_v2(file.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  std::string message;
+  if (result == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+    if (backup == nullptr) {
+      result = sqlite3_errcode(copy);
+    } else {
+      int stepped = sqlite3_backup_step(backup, -1);
+      int finished = sqlite3_backup_finish(backup);
+      result = stepped == SQLITE_DONE ? finished : stepped;
+    }
+  }
+  if (result == SQLITE_OK) result = sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+  if (result != SQLITE_OK) message = copy ? sqlite3_errmsg(copy) : sqlite3_errstr(result);
+  sqlite3_close(copy);
+  if (result != SQLITE_OK) {
+    ::unlink(file.c_str());
+    throw TaskStoreError(operation, message, result);
+  }
+}
+
 }  // namespace
 
 TaskStoreError::TaskStoreError(std::string operation, std::string message, int resultCode)
     : operation_(std::move(operation)), message_(std::move(message)), resultCode_(resultCode) {}
+
+NewerSchemaError::NewerSchemaError(std::string operation, std::int64_t version)
+    : TaskStoreError(std::move(operation), "its schema version " + std::to_string(version) +
+                                                " is newer than this program's " +
+                                                std::to_string(TaskStore::schemaVersion)),
+      version_(version) {}
 
 std::string TaskStoreError::errorDescription() const { return "cannot " + operation_ + ": " + message_; }
 
@@ -246,7 +285,7 @@ void TaskStore::Transaction::commit() {
   committed_ = true;
 }
 
-TaskStore::TaskStore(const fs::path& requestedPath) {
+TaskStore::TaskStore(const fs::path& requestedPath) : path_(requestedPath) {
   const std::string operation = "open the task store at " + requestedPath.string();
   fs::path path = withCanonicalDirectory(requestedPath, operation);
   prepareOwnerOnlyFiles(path, operation);
@@ -265,6 +304,7 @@ TaskStore::TaskStore(const fs::path& requestedPath) {
   sqlite3_busy_timeout(db, busyTimeoutMilliseconds);
   // FULL syncs the write-ahead log at every commit: a committed change survives a power cut.
   execute("PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON", operation);
+  limitWriteAheadLog(db, operation);
   std::string journalMode;
   {
     Query query(*this, setJournalMode, operation);
@@ -306,10 +346,7 @@ void TaskStore::migrate(const std::string& operation) {
   };
   while (true) {
     auto version = userVersion();
-    if (version > schemaVersion) {
-      throw TaskStoreError(operation, "its schema version " + std::to_string(version) +
-                                          " is newer than this program's " + std::to_string(schemaVersion));
-    }
+    if (version > schemaVersion) throw NewerSchemaError(operation, version);
     if (version == schemaVersion) return;
     Transaction transaction(*this);
     // Another connection may have migrated the file while this one waited for the lock.
@@ -414,6 +451,50 @@ void TaskStore::recordResponse(const UUID& commandID, const std::string& respons
 std::int64_t TaskStore::forgetResponsesBefore(PointInTime time) {
   Query(*this, deleteResponses, "forget recorded responses", time).run();
   return sqlite3_changes64(db_.get());
+}
+
+// The store's health and upkeep, apart from its contents.
+
+std::optional<std::string> TaskStore::damage() {
+  // At most a few findings: the first one says what the user needs to know.
+  Query query(*this, quickCheck, "check the task store");
+  std::string findings;
+  while (query.next()) {
+    std::string finding = query.bytes(0);
+    if (finding == "ok") return std::nullopt;
+    findings += (findings.empty() ? "" : "; ") + finding;
+  }
+  return findings;
+}
+
+bool TaskStore::hasMoved() {
+  int moved = 0;
+  if (sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) return false;
+  return moved != 0;
+}
+
+void TaskStore::leaveFileAsIs() { sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
+
+void TaskStore::checkpointAndTruncate() {
+  sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+void TaskStore::backUpTo(const fs::path& file) {
+  copyDatabase(db_.get(), file, "back up the task store to " + file.string());
+}
+
+void copyDatabaseFile(const fs::path& source, const fs::path& copy) {
+  const std::string operation = "copy " + source.string() + " to " + copy.string();
+  sqlite3* db = nullptr;
+  int opened = sqlite3_open_v2(source.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+  try {
+    if (opened != SQLITE_OK) throw TaskStoreError(operation, db ? sqlite3_errmsg(db) : sqlite3_errstr(opened), opened);
+    copyDatabase(db, copy, operation);
+  } catch (...) {
+    sqlite3_close(db);
+    throw;
+  }
+  sqlite3_close(db);
 }
 
 }  // namespace quiv::agent

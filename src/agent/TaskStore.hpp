@@ -57,6 +57,16 @@ class TaskStoreError : public QuivError {
   int resultCode_;
 };
 
+// The store's file was written by a newer program: its schema version is above ours.
+class NewerSchemaError : public TaskStoreError {
+ public:
+  NewerSchemaError(std::string operation, std::int64_t version);
+  [[nodiscard]] std::int64_t version() const { return version_; }
+
+ private:
+  std::int64_t version_;
+};
+
 // One task with the display name of its user-defined category, if it has one that exists.
 struct StoredTask {
   UUID id;
@@ -90,9 +100,14 @@ struct TaskChanges {
   bool removeDue = false;
 };
 
+// A consistent copy of the database file `source`, opened read-only, into a new owner-only
+// database file `copy` that must not exist (SQLite's online backup). Throws
+// TaskStoreError, leaving no file at `copy`.
+void copyDatabaseFile(const std::filesystem::path& source, const std::filesystem::path& copy);
+
 class TaskStore {
  public:
-  static constexpr int schemaVersion = 1;
+  static constexpr int schemaVersion = 2;
   static constexpr int busyTimeoutMilliseconds = 5000;
 
   // Opens the database at `path`, creating it with mode 0600 when it does not exist, and
@@ -156,6 +171,26 @@ class TaskStore {
   // Deletes the answers recorded before `time`; answers how many went.
   std::int64_t forgetResponsesBefore(PointInTime time);
 
+  // Upkeep and health. The write-ahead log is checkpointed every walCheckpointPages pages
+  // and cut back to walSizeLimit bytes after each checkpoint; checkpointAndTruncate()
+  // empties it whole when nobody else reads the store.
+  static constexpr int walCheckpointPages = 200;
+  static constexpr std::int64_t walSizeLimit = 256 * 1024;
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  // SQLite's quick integrity check: nothing when the file is sound, else its first findings.
+  std::optional<std::string> damage();
+  // Whether the path no longer names the file this store has open (removed, renamed or
+  // replaced since it was opened).
+  bool hasMoved();
+  // Closing will not copy the log into the file: for a damaged store, left as it was found.
+  void leaveFileAsIs();
+  // Never fails; a checkpoint that cannot complete leaves the log as it is.
+  void checkpointAndTruncate();
+  // A consistent copy of the whole store into a new database at `file` (SQLite's online
+  // backup), which must not exist; owner-only. Throws TaskStoreError, leaving no file.
+  void backUpTo(const std::filesystem::path& file);
+
   // The stores of other parts that keep their tables in this file (ClipboardStore) work
   // on this connection and in these transactions, so they share the store's durability and
   // an import can fill them all at once.
@@ -194,6 +229,7 @@ class TaskStore {
   std::vector<StoredTask> queryTasks(std::string_view sql, std::string_view operation, const Values&... values);
   void recordResponse(const UUID& commandID, const std::string& response, PointInTime now);
 
+  std::filesystem::path path_;
   std::unique_ptr<sqlite3, CloseDatabase> db_;
   // Keyed by the SQL constants of TaskStore.cpp; finalized before the database closes.
   std::unordered_map<std::string_view, std::unique_ptr<sqlite3_stmt, FinalizeStatement>> statements_;

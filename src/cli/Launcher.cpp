@@ -5,7 +5,9 @@
 
 #include "platform/ApplicationOpener.hpp"
 #include "platform/ExecutablePath.hpp"
+#include "platform/FileLock.hpp"
 #include "quiv/DesktopApplication.hpp"
+#include "quiv/QuivPaths.hpp"
 
 namespace quiv::QuivCLI {
 
@@ -40,6 +42,13 @@ void openInBackground(const LaunchTarget& target) {
   platform::openApplication(target.value);
 }
 
-void launchIfNeeded() { openInBackground(launchTarget(resolvedPath(executableLocation()))); }
+bool applicationIsRunning() {
+  return platform::isFileLocked(QuivPaths::supportDirectory() / DesktopApplicationLockFileName);
+}
+
+void launchIfNeeded() {
+  if (applicationIsRunning()) return;
+  openInBackground(launchTarget(resolvedPath(executableLocation())));
+}
 
 }  // namespace quiv::QuivCLI

@@ -6,6 +6,9 @@
 //   auto target = quiv::QuivCLI::launchTarget("/Applications/Quiv.app/Contents/MacOS/quivctl");
 //   // target == {LaunchTarget::Kind::bundle, "/Applications/Quiv.app"}
 //   quiv::QuivCLI::launchIfNeeded();   // never fails, prints nothing
+//
+// The running application holds an exclusive flock on DesktopApplicationLockFileName in
+// the support directory; while some process holds it, nothing is started.
 #pragma once
 
 #include <filesystem>
@@ -42,7 +45,12 @@ LaunchTarget launchTarget(const std::filesystem::path& resolvedExecutable);  // 
 // Starts or wakes the application in the background; silent whatever happens.
 void openInBackground(const LaunchTarget& target);
 
-// openInBackground(launchTarget(resolvedPath(executableLocation()))): called once per run.
+// Whether some process holds the application's lock (a quick probe that creates nothing).
+bool applicationIsRunning();
+
+// openInBackground(launchTarget(resolvedPath(executableLocation()))) unless the
+// application runs: called once per run, and again while quivctl waits for the response
+// (the application may have died with the request in hand).
 void launchIfNeeded();
 
 }  // namespace quiv::QuivCLI

@@ -1,10 +1,13 @@
 #include "cli/QuivCLI.hpp"
 
+#include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -29,8 +32,9 @@ namespace {
 constexpr std::size_t maximumRequestBytes = 65536;
 constexpr std::chrono::milliseconds responseDeadline{12000};
 constexpr std::chrono::milliseconds pollInterval{100};
+constexpr std::chrono::milliseconds relaunchInterval{200};
 
-// Writes every byte to a descriptor; a failure (a closed pipe, say) leaves the rest unwritten.
+// Writes every byte to a descriptor; a failure leaves the rest unwritten.
 void writeAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
@@ -38,6 +42,51 @@ void writeAll(int descriptor, std::string_view bytes) {
     if (written <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+// A standard output or error that the caller closed keeps its number, held by /dev/null
+// opened for reading: writes to it fail with EBADF as before, and no file that quivctl
+// opens later can take the number and receive what was meant for the caller.
+void holdClosedOutputDescriptors() {
+  for (int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    int held = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (held < 0 || held == descriptor) continue;
+    ::dup3(held, descriptor, O_CLOEXEC);
+    ::close(held);
+  }
+}
+
+[[noreturn]] void throwOutputFailed(int code) {
+  throw CLIError(QuivStrings::format(texts::outputFailed, {std::strerror(code)}));
+}
+
+// Writes `text` and a line feed to standard output and closes it, so that an error the system
+// reports only at close is seen too. Throws CLIError when any part fails (a full disk, an
+// I/O error, no standard output at all): then nothing printed can be trusted. A reader
+// that went away raises SIGPIPE, which ends quivctl silently unless the caller ignores
+// it; then the EPIPE is such a failure.
+void printLine(std::string_view text) {
+  // The text and its line feed in one writev, without copying the text.
+  char lineFeed = '\n';
+  iovec parts[2] = {{const_cast<char*>(text.data()), text.size()}, {&lineFeed, 1}};
+  iovec* next = parts;
+  int left = 2;
+  while (left > 0) {
+    ssize_t written = ::writev(STDOUT_FILENO, next, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) throwOutputFailed(errno);
+    if (written == 0) throwOutputFailed(EIO);
+    // Skips what was written: whole parts, then the start of the next one.
+    auto count = static_cast<std::size_t>(written);
+    for (; left > 0 && count >= next->iov_len; --left, ++next) count -= next->iov_len;
+    if (left > 0) {
+      next->iov_base = static_cast<char*>(next->iov_base) + count;
+      next->iov_len -= count;
+    }
+  }
+  // After an EINTR the descriptor is closed all the same (Linux), and nothing was lost.
+  if (::close(STDOUT_FILENO) != 0 && errno != EINTR) throwOutputFailed(errno);
 }
 
 // The failure as one line of UTF-8: text echoed from the arguments or the system (an
@@ -52,12 +101,20 @@ int fail(std::string_view description) {
 }
 
 // Polls for the response every 0.1 s until the deadline, waking early when a file is
-// moved into the responses directory.
+// moved into the responses directory. Every relaunchInterval it starts the application
+// again if it no longer runs: one that died (killed, say) with the request in hand, or
+// was still dying when this run began, leaves the request to the next one.
 std::optional<std::string> awaitResponse(const std::filesystem::path& responseFile) {
   platform::DirectoryWatch watch(responseFile.parent_path());
-  auto deadline = std::chrono::steady_clock::now() + responseDeadline;
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + responseDeadline;
+  auto nextRelaunch = start + relaunchInterval;
   while (std::chrono::steady_clock::now() < deadline) {
     if (auto bytes = readResponseFile(responseFile, maximumResponseBytes)) return bytes;
+    if (std::chrono::steady_clock::now() >= nextRelaunch) {
+      nextRelaunch += relaunchInterval;
+      launchIfNeeded();  // a new start answers what waits without being woken
+    }
     watch.wait(std::min<std::chrono::nanoseconds>(pollInterval, deadline - std::chrono::steady_clock::now()));
   }
   return std::nullopt;
@@ -85,11 +142,11 @@ int send(const std::vector<std::string>& arguments) {
     std::filesystem::remove(requestFile, ignored);
     throw CLIError(QuivStrings::format(texts::noResponse, {command.id().uuidString()}));
   }
-  QuivCommandResponse response = QuivCommand::decodeResponse(*bytes);
-  if (response.id() != command.id()) throw CLIError(QuivStrings::text(texts::mismatchedResponse));
+  auto response = QuivCommand::checkResponse(*bytes);
+  if (response.id != command.id()) throw CLIError(QuivStrings::text(texts::mismatchedResponse));
 
-  writeAll(STDOUT_FILENO, *bytes + "\n");
-  return response.ok() ? 0 : 2;
+  printLine(*bytes);
+  return response.ok ? 0 : 2;
 }
 
 }  // namespace
@@ -103,13 +160,14 @@ bool isHelpRequest(const std::vector<std::string>& arguments) {
 std::string helpText() { return QuivStrings::text(texts::cliHelpKey, texts::cliHelpFallback); }
 
 int main(const std::vector<std::string>& processArguments) {
+  holdClosedOutputDescriptors();
   std::vector<std::string> arguments(processArguments.begin() + (processArguments.empty() ? 0 : 1),
                                      processArguments.end());
-  if (isHelpRequest(arguments)) {
-    writeAll(STDOUT_FILENO, helpText() + "\n");
-    return 0;
-  }
   try {
+    if (isHelpRequest(arguments)) {
+      printLine(helpText());
+      return 0;
+    }
     return send(arguments);
   } catch (const QuivError& error) {
     return fail(error.errorDescription());

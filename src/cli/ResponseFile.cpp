@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "cli/CLIError.hpp"
+#include "quiv/QuivCommand.hpp"
 #include "quiv/QuivStrings.hpp"
 #include "quiv/TextCatalog.hpp"
 
@@ -47,16 +48,23 @@ std::optional<std::string> readResponseFile(const std::filesystem::path& path, s
     throw CLIError(QuivStrings::format(texts::responseTooLarge, {static_cast<std::int64_t>(maximumBytes >> 20)}));
   }
 
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    ssize_t count = ::read(file.descriptor(), bytes.data() + filled, bytes.size() - filled);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return std::nullopt;
-    if (count == 0) break;  // shorter than it was: what is there
-    filled += static_cast<std::size_t>(count);
-  }
-  bytes.resize(filled);
+  // The room after the bytes lets the response check read them in place; the buffer is
+  // filled by the read alone, not cleared first.
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(size) + QuivCommand::responseReadPadding);
+  bool failed = false;
+  bytes.resize_and_overwrite(static_cast<std::size_t>(size), [&](char* data, std::size_t wanted) {
+    std::size_t filled = 0;
+    while (filled < wanted) {
+      ssize_t count = ::read(file.descriptor(), data + filled, wanted - filled);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) failed = true;
+      if (count <= 0) break;  // shorter than it was: what is there
+      filled += static_cast<std::size_t>(count);
+    }
+    return filled;
+  });
+  if (failed) return std::nullopt;
   return bytes;
 }
 

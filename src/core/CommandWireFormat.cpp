@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/FastResponseReader.hpp"
 #include "quiv/QuivCommand.hpp"
 
 namespace quiv {
@@ -106,8 +107,26 @@ std::string QuivCommand::encoded() const {
   return writer.take();
 }
 
+namespace {
+
+std::size_t sizeOf(const std::optional<std::string>& text) { return text ? text->size() : 0; }
+
+// Room for a response's bytes, so that a long list is written without growing its
+// buffer: a task's keys, dates, UUID and indentation take up to about 320 bytes besides its texts.
+std::size_t expectedSize(const QuivCommandResponse& response) {
+  std::size_t size = 256 + response.message().size();
+  for (const auto& task : response.tasks()) {
+    size += 320 + task.title().size() + task.note().size() + sizeOf(task.categoryRaw()) +
+            sizeOf(task.customCategoryName());
+  }
+  return size;
+}
+
+}  // namespace
+
 std::string QuivCommandResponse::encoded() const {
   auto writer = encoder();
+  writer.reserve(expectedSize(*this));
   writer.beginObject();
   writer.key("id").uuid(id_);
   writer.key("message").string(message_);
@@ -144,7 +163,7 @@ QuivCommand QuivCommand::decodeRequest(std::string_view bytes) {
   }
 }
 
-QuivCommandResponse QuivCommand::decodeResponse(std::string_view bytes) {
+QuivCommandResponse CommandWireFormat::decodeResponseExactly(std::string_view bytes) {
   try {
     auto document = decoder(bytes);
     auto object = document.root().object();
@@ -160,6 +179,17 @@ QuivCommandResponse QuivCommand::decodeResponse(std::string_view bytes) {
     auto [field, issue] = CommandWireFormat::payloadDiagnostic(failure, bytes, CommandWireFormat::responseFields);
     throw QuivCommandError::invalidResponse(std::move(field), issue);
   }
+}
+
+QuivCommandResponse QuivCommand::decodeResponse(std::string_view bytes) {
+  auto response = FastResponseReader::read(bytes, 0, FastResponseReader::Tasks::build);
+  return response ? std::move(*response) : CommandWireFormat::decodeResponseExactly(bytes);
+}
+
+QuivResponseStatus QuivCommand::checkResponse(const std::string& bytes) {
+  auto response = FastResponseReader::read(bytes, bytes.capacity() - bytes.size(), FastResponseReader::Tasks::checkOnly);
+  if (!response) response = CommandWireFormat::decodeResponseExactly(bytes);
+  return {response->id(), response->ok()};
 }
 
 }  // namespace quiv

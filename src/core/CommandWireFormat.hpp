@@ -19,6 +19,7 @@
 #include "core/JSONWriter.hpp"
 #include "quiv/JSONError.hpp"
 #include "quiv/QuivCommandError.hpp"
+#include "quiv/QuivCommandResponse.hpp"
 
 namespace quiv::CommandWireFormat {
 
@@ -52,5 +53,10 @@ struct PayloadDiagnostic {
 // included) that is one of `knownFields`, if any.
 PayloadDiagnostic payloadDiagnostic(const DecodingError& failure, std::string_view bytes,
                                     std::span<const std::string_view> knownFields);
+
+// QuivCommand::decodeResponse with JSONReader alone: the reader that answers every
+// document, at nlohmann/json's pace. decodeResponse reads with simdjson and asks this one
+// only where simdjson cannot judge the bytes.
+QuivCommandResponse decodeResponseExactly(std::string_view bytes);
 
 }  // namespace quiv::CommandWireFormat

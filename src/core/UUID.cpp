@@ -3,7 +3,8 @@
 #include <uuid/uuid.h>
 
 #include <algorithm>
-#include <cctype>
+#include <array>
+#include <cstdint>
 
 namespace quiv {
 
@@ -15,27 +16,47 @@ UUID UUID::random() {
   return UUID(bytes);
 }
 
+// The text conversions are table lookups: libuuid's parse goes through strtoul for every
+// byte, which was a good part of reading a long task list.
+namespace {
+
+constexpr std::array<std::size_t, 16> digitPositions = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+
+// The value of a hexadecimal digit of either case, or -1.
+constexpr std::array<std::int8_t, 256> hexValues = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<std::int8_t>(i);
+  for (int i = 0; i < 6; ++i) {
+    values['a' + i] = static_cast<std::int8_t>(10 + i);
+    values['A' + i] = static_cast<std::int8_t>(10 + i);
+  }
+  return values;
+}();
+
+}  // namespace
+
 std::optional<UUID> UUID::parse(std::string_view text) {
-  // libuuid checks the 8-4-4-4-12 layout and accepts either case; it wants a
-  // NUL-terminated string of exactly 36 characters.
   if (text.size() != 36) return std::nullopt;
-  char buffer[37];
-  std::copy(text.begin(), text.end(), buffer);
-  buffer[36] = '\0';
-  if (std::any_of(text.begin(), text.end(), [](char c) { return c == '\0'; })) return std::nullopt;
-  uuid_t raw;
-  if (uuid_parse(buffer, raw) != 0) return std::nullopt;
+  if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return std::nullopt;
   Bytes bytes;
-  std::copy(std::begin(raw), std::end(raw), bytes.begin());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    int high = hexValues[static_cast<unsigned char>(text[digitPositions[i]])];
+    int low = hexValues[static_cast<unsigned char>(text[digitPositions[i] + 1])];
+    if ((high | low) < 0) return std::nullopt;
+    bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
+  }
   return UUID(bytes);
 }
 
 std::string UUID::uuidString() const {
-  uuid_t raw;
-  std::copy(bytes_.begin(), bytes_.end(), raw);
-  char buffer[37];
-  uuid_unparse_upper(raw, buffer);
-  return std::string(buffer, 36);
+  constexpr char digits[] = "0123456789ABCDEF";
+  std::string text(36, '-');
+  for (std::size_t i = 0; i < bytes_.size(); ++i) {
+    text[digitPositions[i]] = digits[bytes_[i] >> 4];
+    text[digitPositions[i] + 1] = digits[bytes_[i] & 0xF];
+  }
+  return text;
 }
 
 }  // namespace quiv

@@ -9,9 +9,11 @@
 
 #include "desktop/ClipboardTexts.hpp"
 #include "desktop/QtText.hpp"
+#include "desktop/StoreAccess.hpp"
 #include "quiv/ClipboardPayload.hpp"
 #include "quiv/ClipboardPolicy.hpp"
 #include "quiv/Error.hpp"
+#include "quiv/TextCatalog.hpp"
 
 namespace quiv::desktop {
 namespace {
@@ -46,12 +48,38 @@ agent::ClipboardEntry newEntry(ClipboardKind kind, const std::optional<platform:
 
 }  // namespace
 
-ClipboardHistory::ClipboardHistory(agent::ClipboardStore& store, app::ClipboardSettings settings,
+ClipboardHistory::ClipboardHistory(agent::StoreKeeper& keeper, app::ClipboardSettings settings,
                                    std::string applicationID, std::optional<Calendar> calendar)
-    : store_(store),
+    : keeper_(keeper),
       settings_(settings),
       applicationID_(std::move(applicationID)),
       calendar_(calendar.value_or(systemCalendar())) {}
+
+ClipboardHistory::~ClipboardHistory() = default;
+
+agent::ClipboardStore& ClipboardHistory::store() {
+  auto& tasks = readableStore(keeper_);
+  if (!clips_ || &clips_->taskStore() != &tasks) {
+    clips_.reset();
+    clips_ = std::make_unique<agent::ClipboardStore>(tasks);
+  }
+  return *clips_;
+}
+
+agent::ClipboardStore& ClipboardHistory::storeForChange() {
+  writableStore(keeper_);
+  return store();
+}
+
+QString ClipboardHistory::noteFailure(const QuivError& error) {
+  noteStoreFailure(keeper_, error);
+  // A store that cannot serve says why itself; a failed operation is a failed save.
+  const bool unavailable = dynamic_cast<const StoreUnavailable*>(&error) != nullptr;
+  const QString message = unavailable ? QString::fromStdString(error.errorDescription())
+                                      : qtFormat(quiv::texts::agentSaveFailed, {error.errorDescription()});
+  emit failed(message);
+  return message;
+}
 
 ClipboardHistory::Result ClipboardHistory::capture(const QMimeData& data,
                                                    const std::optional<platform::ProcessApplication>& source) {
@@ -149,28 +177,23 @@ ClipboardHistory::Result ClipboardHistory::record(agent::ClipboardEntry entry, c
                           .toStdString();
   agent::ClipboardStore::Recorded recorded{};
   try {
-    recorded = store_.record(entry, image);
+    recorded = storeForChange().record(entry, image);
   } catch (const QuivError& error) {
-    return failure(QString::fromStdString(error.errorDescription()));
+    return {Outcome::failed, noteFailure(error), {}};
   }
   applyRetention();
   emit changed();
   return {recorded.isNew ? Outcome::added : Outcome::movedToTop, {}, recorded.id};
 }
 
-ClipboardHistory::Result ClipboardHistory::failure(const QString& message) {
-  emit failed(message);
-  return {Outcome::failed, message, {}};
-}
-
 std::int64_t ClipboardHistory::applyRetention() {
   try {
-    auto removed =
-        store_.applyRetention(PointInTime::now(), settings_.retentionDays, settings_.maximumUnpinned, calendar_);
+    auto removed = storeForChange().applyRetention(PointInTime::now(), settings_.retentionDays,
+                                                   settings_.maximumUnpinned, calendar_);
     if (removed > 0) emit changed();
     return removed;
   } catch (const QuivError& error) {
-    failure(QString::fromStdString(error.errorDescription()));
+    noteFailure(error);
     return 0;
   }
 }
@@ -184,10 +207,10 @@ std::unique_ptr<QMimeData> ClipboardHistory::copyBackData(const UUID& id) {
   std::optional<agent::ClipboardEntry> entry;
   std::optional<ByteBuffer> image;
   try {
-    entry = store_.entry(id);
-    if (entry && entry->kind == ClipboardKind::image) image = store_.imageData(id);
+    entry = store().entry(id);
+    if (entry && entry->kind == ClipboardKind::image) image = store().imageData(id);
   } catch (const QuivError& error) {
-    failure(QString::fromStdString(error.errorDescription()));
+    noteFailure(error);
     return nullptr;
   }
   if (!entry) return nullptr;
@@ -206,11 +229,11 @@ std::unique_ptr<QMimeData> ClipboardHistory::copyBackData(const UUID& id) {
 
 std::optional<ClipboardTaskDraft> ClipboardHistory::taskDraft(const UUID& id) {
   try {
-    auto entry = store_.entry(id);
+    auto entry = store().entry(id);
     if (!entry || entry->kind != ClipboardKind::text || !entry->text) return std::nullopt;
     return ClipboardTaskDraft::fromText(*entry->text);
   } catch (const QuivError& error) {
-    failure(QString::fromStdString(error.errorDescription()));
+    noteFailure(error);
     return std::nullopt;
   }
 }

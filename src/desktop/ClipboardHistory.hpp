@@ -5,9 +5,13 @@
 // capture and by the caller's hourly timer. It also makes what the panel offers back: the
 // item with the history's own marker type, and the task draft of a text.
 //
-//   desktop::ClipboardHistory history(clips, settings, "QuivDesktop");
+//   desktop::ClipboardHistory history(agent->keeper(), settings, "QuivDesktop");
 //   auto result = history.capture(*QGuiApplication::clipboard()->mimeData(), source);
 //   if (result.outcome == ClipboardHistory::Outcome::refused) show(result.message);
+//
+// The history lives in the task store's file and goes through the agent's StoreKeeper like
+// the tasks panel: while the store cannot be used (or the disk is full) a capture fails with
+// the keeper's reason, and a store reopened after a restore is taken up again.
 //
 // Text is preferred when an item offers both (text/plain with visible content); an image
 // is stored as PNG: image/png bytes are kept as read (the deduplication data is then the
@@ -23,6 +27,7 @@
 #include <string>
 
 #include "agent/ClipboardStore.hpp"
+#include "agent/StoreKeeper.hpp"
 #include "app/ClipboardSettings.hpp"
 #include "platform/ProcessApplication.hpp"
 #include "quiv/Calendar.hpp"
@@ -52,8 +57,9 @@ class ClipboardHistory : public QObject {
   // `applicationID`: this program's own identifier as the source lookup names it (its
   // executable's name or desktop-file ID), so that what it writes itself is never taken.
   // `calendar`: the days of the retention rule; by default the system's time zone.
-  ClipboardHistory(agent::ClipboardStore& store, app::ClipboardSettings settings, std::string applicationID,
+  ClipboardHistory(agent::StoreKeeper& keeper, app::ClipboardSettings settings, std::string applicationID,
                    std::optional<Calendar> calendar = std::nullopt);
+  ~ClipboardHistory() override;
 
   Result capture(const QMimeData& data, const std::optional<platform::ProcessApplication>& source);
   Result recordText(const std::string& text, const std::optional<platform::ProcessApplication>& source);
@@ -73,12 +79,18 @@ class ClipboardHistory : public QObject {
   // The task draft of a text entry (ClipboardTaskDraft::fromText of its whole text).
   std::optional<ClipboardTaskDraft> taskDraft(const UUID& id);
 
-  [[nodiscard]] agent::ClipboardStore& store() { return store_; }
+  // The history on the keeper's open store; throws StoreUnavailable while it is closed
+  // (and, for a change, while changes are refused), TaskStoreError when the tables fail.
+  agent::ClipboardStore& store();
+  agent::ClipboardStore& storeForChange();
+  // Tells the keeper of a failed store operation and says it (failed()): the keeper's
+  // reason when the store cannot serve, else "保存失败：…". Answers that message.
+  QString noteFailure(const QuivError& error);
 
  signals:
   // The history changed (a capture, retention, a change from the panel).
   void changed();
-  // The store failed; `message` is its description.
+  // The store failed or cannot be used; `message` says so to the user.
   void failed(const QString& message);
 
  private:
@@ -92,9 +104,9 @@ class ClipboardHistory : public QObject {
   static Result tooManyPixels();
   Result record(agent::ClipboardEntry entry, const ByteBuffer& deduplicationData,
                 std::span<const std::uint8_t> image);
-  Result failure(const QString& message);
 
-  agent::ClipboardStore& store_;
+  agent::StoreKeeper& keeper_;
+  std::unique_ptr<agent::ClipboardStore> clips_;  // on the store the keeper had open last
   app::ClipboardSettings settings_;
   std::string applicationID_;
   Calendar calendar_;

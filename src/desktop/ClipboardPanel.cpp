@@ -58,8 +58,8 @@ QString secondLine(const agent::ClipboardEntry& entry) {
 
 }  // namespace
 
-ClipboardListModel::ClipboardListModel(agent::ClipboardStore& store, QObject* parent)
-    : QAbstractListModel(parent), store_(store), thumbnails_(thumbnailsKept) {}
+ClipboardListModel::ClipboardListModel(ClipboardHistory& history, QObject* parent)
+    : QAbstractListModel(parent), history_(history), thumbnails_(thumbnailsKept) {}
 
 void ClipboardListModel::setEntries(std::vector<agent::ClipboardEntry> entries) {
   beginResetModel();
@@ -86,7 +86,7 @@ QVariant ClipboardListModel::data(const QModelIndex& index, int role) const {
     if (auto* cached = thumbnails_.object(key)) return *cached;
     std::optional<ByteBuffer> bytes;
     try {
-      bytes = store_.imageData(entry.id);
+      bytes = history_.store().imageData(entry.id);
     } catch (const QuivError&) {
       return {};
     }
@@ -107,7 +107,7 @@ ClipboardPanel::ClipboardPanel(ClipboardHistory& history, std::filesystem::path 
     : QWidget(parent),
       history_(history),
       settingsFile_(std::move(settingsFile)),
-      model_(new ClipboardListModel(history.store(), this)),
+      model_(new ClipboardListModel(history, this)),
       unavailable_(new QLabel(qtText(clipboardTexts::unavailable), this)),
       search_(new QLineEdit(this)),
       status_(new QLabel(this)),
@@ -190,8 +190,7 @@ ClipboardPanel::ClipboardPanel(ClipboardHistory& history, std::filesystem::path 
   connect(maximum_, &QSpinBox::valueChanged, this, &ClipboardPanel::saveSettings);
 
   connect(&history_, &ClipboardHistory::changed, this, &ClipboardPanel::reload);
-  connect(&history_, &ClipboardHistory::failed, this,
-          [this](const QString& message) { showMessage(qtFormat(quiv::texts::agentSaveFailed, {message.toStdString()}), true); });
+  connect(&history_, &ClipboardHistory::failed, this, [this](const QString& message) { showMessage(message, true); });
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 8, 8, 8);
@@ -213,7 +212,7 @@ void ClipboardPanel::reload() {
   try {
     model_->setEntries(history_.store().entries(search));
   } catch (const QuivError& error) {
-    showMessage(qtFormat(quiv::texts::agentSaveFailed, {error.errorDescription()}), true);
+    history_.noteFailure(error);  // shown through failed()
     return;
   }
   const auto& shown = model_->entries();
@@ -276,9 +275,9 @@ void ClipboardPanel::togglePin(int row) {
   const auto* entry = entryAt(row);
   if (!entry) return;
   try {
-    history_.store().setPinned(entry->id, !entry->isPinned);
+    history_.storeForChange().setPinned(entry->id, !entry->isPinned);
   } catch (const QuivError& error) {
-    showMessage(qtFormat(quiv::texts::agentSaveFailed, {error.errorDescription()}), true);
+    history_.noteFailure(error);
   }
   reload();
 }
@@ -287,9 +286,9 @@ void ClipboardPanel::remove(int row) {
   const auto* entry = entryAt(row);
   if (!entry) return;
   try {
-    history_.store().remove(entry->id);
+    history_.storeForChange().remove(entry->id);
   } catch (const QuivError& error) {
-    showMessage(qtFormat(quiv::texts::agentSaveFailed, {error.errorDescription()}), true);
+    history_.noteFailure(error);
   }
   reload();
 }

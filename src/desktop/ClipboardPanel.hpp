@@ -41,7 +41,7 @@ class ClipboardListModel : public QAbstractListModel {
   Q_OBJECT
 
  public:
-  explicit ClipboardListModel(agent::ClipboardStore& store, QObject* parent = nullptr);
+  explicit ClipboardListModel(ClipboardHistory& history, QObject* parent = nullptr);
 
   void setEntries(std::vector<agent::ClipboardEntry> entries);
   [[nodiscard]] const std::vector<agent::ClipboardEntry>& entries() const { return entries_; }
@@ -50,7 +50,7 @@ class ClipboardListModel : public QAbstractListModel {
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 
  private:
-  agent::ClipboardStore& store_;
+  ClipboardHistory& history_;
   std::vector<agent::ClipboardEntry> entries_;
   mutable QCache<QString, QPixmap> thumbnails_;
 };

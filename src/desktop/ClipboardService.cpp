@@ -18,10 +18,9 @@ std::string ClipboardService::ownApplicationID() {
   return own ? own->identifier() : std::string();
 }
 
-ClipboardService::ClipboardService(agent::TaskStore& store, app::EventLoop& loop, const agent::AgentLog& log,
+ClipboardService::ClipboardService(agent::StoreKeeper& keeper, app::EventLoop& loop, const agent::AgentLog& log,
                                    MainWindow& window, TasksPanel& tasks, const std::filesystem::path& settingsFile)
-    : store_(store),
-      history_(store_, app::ClipboardSettings::load(settingsFile), ownApplicationID()),
+    : history_(keeper, app::ClipboardSettings::load(settingsFile), ownApplicationID()),
       watcher_(history_),
       panel_(new ClipboardPanel(history_, settingsFile)) {
   window.addPanel(panel_, qtText(clipboardTexts::tab));

@@ -1,9 +1,9 @@
-// ClipboardService: the clipboard history of the desktop face put together: its store in
-// the task store's file, the history with its settings, the watcher on the system
+// ClipboardService: the clipboard history of the desktop face put together: the history
+// (in the task store's file, through the agent's StoreKeeper) with its settings, the watcher on the system
 // clipboard, the hourly retention, and the clipboard panel added to the window, whose
 // "make a task" opens the tasks panel's editor.
 //
-//   desktop::ClipboardService clipboard(agent->store(), loop, log, shell.window(), shell.tasks(),
+//   desktop::ClipboardService clipboard(agent->keeper(), loop, log, shell.window(), shell.tasks(),
 //                                       app::ClipboardSettings::file());
 //
 // Created after the agent has started and before the loop runs; it goes before the loop.
@@ -15,8 +15,7 @@
 #include <memory>
 
 #include "agent/AgentLog.hpp"
-#include "agent/ClipboardStore.hpp"
-#include "agent/TaskStore.hpp"
+#include "agent/StoreKeeper.hpp"
 #include "app/EventLoop.hpp"
 #include "desktop/ClipboardHistory.hpp"
 #include "desktop/ClipboardPanel.hpp"
@@ -31,7 +30,7 @@ class ClipboardService {
  public:
   static constexpr std::chrono::hours retentionInterval{1};
 
-  ClipboardService(agent::TaskStore& store, app::EventLoop& loop, const agent::AgentLog& log, MainWindow& window,
+  ClipboardService(agent::StoreKeeper& keeper, app::EventLoop& loop, const agent::AgentLog& log, MainWindow& window,
                    TasksPanel& tasks, const std::filesystem::path& settingsFile);
   ~ClipboardService();
   ClipboardService(const ClipboardService&) = delete;
@@ -46,7 +45,6 @@ class ClipboardService {
   static std::string ownApplicationID();
 
  private:
-  agent::ClipboardStore store_;
   ClipboardHistory history_;
   ClipboardWatcher watcher_;
   QPointer<ClipboardPanel> panel_;

@@ -83,10 +83,10 @@ int run(int argc, char** argv, const agent::AgentLog& log) {
   auto agent = agent::AgentRuntime::start(loop, log, {.takeOver = true});
   if (!agent) return 0;
 
-  DesktopShell shell(agent->store(), log, app::WindowSettings::file());
+  DesktopShell shell(agent->keeper(), log, app::WindowSettings::file());
   agent->commands().onAnswered([&shell] { shell.tasksChanged(); });
   QObject::connect(&shell, &DesktopShell::quitRequested, [&loop] { loop.quit("quit from the window"); });
-  ClipboardService clipboard(agent->store(), loop, log, shell.window(), shell.tasks(), app::ClipboardSettings::file());
+  ClipboardService clipboard(agent->keeper(), loop, log, shell.window(), shell.tasks(), app::ClipboardSettings::file());
   shell.show();
 
   agent->leave(loop.run());

@@ -26,12 +26,12 @@ QPoint firstPlace() {
 
 }  // namespace
 
-DesktopShell::DesktopShell(agent::TaskStore& store, const agent::AgentLog& log, std::filesystem::path settingsFile)
+DesktopShell::DesktopShell(agent::StoreKeeper& keeper, const agent::AgentLog& log, std::filesystem::path settingsFile)
     : log_(log),
       settingsFile_(std::move(settingsFile)),
       settings_(app::WindowSettings::load(settingsFile_)),
       window_(WindowPresentation(settings_.mode, false)),
-      tasks_(new TasksPanel(store)) {
+      tasks_(new TasksPanel(keeper)) {
   window_.setWindowIcon(orbIcon());
   window_.addPanel(tasks_, qtText(texts::tasksTab));
   connect(tasks_, &TasksPanel::reloaded, this, &DesktopShell::showBadge);

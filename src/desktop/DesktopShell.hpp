@@ -4,7 +4,7 @@
 // GlobalShortcuts portal on Wayland), and the window settings (mode and
 // position) restored at start and saved when they change.
 //
-//   desktop::DesktopShell shell(agent->store(), log, app::WindowSettings::file());
+//   desktop::DesktopShell shell(agent->keeper(), log, app::WindowSettings::file());
 //   shell.window().addPanel(focusPanel, qtText(texts::focusTab));   // more panels
 //   agent->commands().onAnswered([&] { shell.tasksChanged(); });
 //   QObject::connect(&shell, &DesktopShell::quitRequested, ...);
@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "agent/AgentLog.hpp"
-#include "agent/TaskStore.hpp"
+#include "agent/StoreKeeper.hpp"
 #include "app/WindowSettings.hpp"
 #include "desktop/MainWindow.hpp"
 
@@ -31,7 +31,7 @@ class DesktopShell : public QObject {
   Q_OBJECT
 
  public:
-  DesktopShell(agent::TaskStore& store, const agent::AgentLog& log, std::filesystem::path settingsFile);
+  DesktopShell(agent::StoreKeeper& keeper, const agent::AgentLog& log, std::filesystem::path settingsFile);
   ~DesktopShell() override;
 
   [[nodiscard]] MainWindow& window() { return window_; }

@@ -13,6 +13,7 @@
 
 #include "desktop/DesktopTexts.hpp"
 #include "desktop/QtText.hpp"
+#include "desktop/StoreAccess.hpp"
 #include "quiv/CustomCategoryRules.hpp"
 #include "quiv/Error.hpp"
 #include "quiv/QuivCommandError.hpp"
@@ -45,9 +46,9 @@ QDateTime localDateTime(PointInTime time) {
 
 }  // namespace
 
-TaskEditor::TaskEditor(agent::TaskStore& store, QWidget* parent)
+TaskEditor::TaskEditor(agent::StoreKeeper& keeper, QWidget* parent)
     : QWidget(parent),
-      store_(store),
+      keeper_(keeper),
       title_(new QLineEdit(this)),
       titleError_(errorLabel(this, "titleError")),
       note_(new QPlainTextEdit(this)),
@@ -151,8 +152,9 @@ void TaskEditor::fillCategories(const std::string& raw) {
   for (auto builtIn : allTaskCategories)
     category_->addItem(QString::fromStdString(title(builtIn)), QString::fromStdString(std::string(rawValue(builtIn))));
   try {
-    for (const auto& custom : store_.customCategories())
-      category_->addItem(QString::fromStdString(custom.name), QString::fromStdString(CustomCategoryRules::rawValue(custom.id)));
+    for (const auto& custom : readableStore(keeper_).customCategories())
+      category_->addItem(QString::fromStdString(custom.name),
+                         QString::fromStdString(CustomCategoryRules::rawValue(custom.id)));
   } catch (const QuivError& error) {
     showError(categoryError_, error);
   }
@@ -163,7 +165,7 @@ void TaskEditor::fillCategories(const std::string& raw) {
 
 std::vector<std::string> TaskEditor::customNames(const std::optional<std::string>& except) {
   std::vector<std::string> names;
-  for (const auto& custom : store_.customCategories())
+  for (const auto& custom : readableStore(keeper_).customCategories())
     if (!except || CustomCategoryRules::rawValue(custom.id) != *except) names.push_back(custom.name);
   return names;
 }
@@ -172,7 +174,7 @@ bool TaskEditor::createCategory(const QString& proposed) {
   return changeCategories([&] {
     auto name = CustomCategoryRules::name(proposed.toStdString(), customNames());
     auto id = UUID::random();
-    store_.addCustomCategory(id, name, PointInTime::now());
+    writableStore(keeper_).addCustomCategory(id, name, PointInTime::now());
     return CustomCategoryRules::rawValue(id);
   });
 }
@@ -183,7 +185,7 @@ bool TaskEditor::renameCategory(const QString& proposed) {
   if (!id) return false;
   return changeCategories([&] {
     auto name = CustomCategoryRules::name(proposed.toStdString(), customNames(raw));
-    if (!store_.renameCustomCategory(*id, name)) throw CustomCategoryError::missing();
+    if (!writableStore(keeper_).renameCustomCategory(*id, name)) throw CustomCategoryError::missing();
     return raw;
   });
 }
@@ -192,6 +194,7 @@ bool TaskEditor::changeCategories(const std::function<std::string()>& change) {
   try {
     fillCategories(change());
   } catch (const QuivError& error) {
+    noteStoreFailure(keeper_, error);
     showError(categoryError_, error);
     return false;
   }
@@ -220,20 +223,23 @@ bool TaskEditor::save() {
   }
   if (!valid) return false;
   if (!hasDue_->isChecked()) changes.removeDue = true;
-  else if (dueEdited_ || !task_->dueAt) changes.dueAt = PointInTime(static_cast<double>(due_->dateTime().toSecsSinceEpoch()));
+  else if (dueEdited_ || !task_->dueAt)
+    changes.dueAt = PointInTime(static_cast<double>(due_->dateTime().toSecsSinceEpoch()));
   changes.categoryRaw = category_->currentData().toString().toStdString();
   try {
     if (creating_) {
       std::optional<PointInTime> due;
       if (hasDue_->isChecked()) due = PointInTime(static_cast<double>(due_->dateTime().toSecsSinceEpoch()));
-      task_ = store_.addTask(task_->id, *changes.title, *changes.note, *changes.categoryRaw, PointInTime::now(), due);
+      task_ = writableStore(keeper_).addTask(task_->id, *changes.title, *changes.note, *changes.categoryRaw,
+                                             PointInTime::now(), due);
       creating_ = false;
       return true;
     }
-    auto saved = store_.updateTask(task_->id, changes);
+    auto saved = writableStore(keeper_).updateTask(task_->id, changes);
     if (!saved) throw QuivCommandError::taskNotFound();  // removed meanwhile
     task_ = *saved;
   } catch (const QuivError& error) {
+    noteStoreFailure(keeper_, error);
     titleError_->setText(qtFormat(quiv::texts::agentSaveFailed, {error.errorDescription()}));
     titleError_->show();
     return false;

@@ -4,7 +4,7 @@
 // renamed here (CustomCategoryRules: a duplicate or empty name is refused with its
 // message). Every refusal shows inline under its field; nothing is saved until all pass.
 //
-//   auto* editor = new TaskEditor(store);
+//   auto* editor = new TaskEditor(agent->keeper());
 //   editor->edit(task);                         // fills the fields
 //   connect(editor, &TaskEditor::finished, ...); // saved or cancelled
 #pragma once
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "agent/StoreKeeper.hpp"
 #include "agent/TaskStore.hpp"
 
 class QCheckBox;
@@ -32,7 +33,7 @@ class TaskEditor : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TaskEditor(agent::TaskStore& store, QWidget* parent = nullptr);
+  explicit TaskEditor(agent::StoreKeeper& keeper, QWidget* parent = nullptr);
 
   // Shows `task` in the fields; the next save changes it.
   void edit(const agent::StoredTask& task);
@@ -70,7 +71,7 @@ class TaskEditor : public QWidget {
   // refusal; answers whether it went through.
   bool changeCategories(const std::function<std::string()>& change);
 
-  agent::TaskStore& store_;
+  agent::StoreKeeper& keeper_;
   std::optional<agent::StoredTask> task_;
   bool creating_ = false;
   QLineEdit* title_;

@@ -16,6 +16,7 @@
 
 #include "desktop/DesktopTexts.hpp"
 #include "desktop/QtText.hpp"
+#include "desktop/StoreAccess.hpp"
 #include "desktop/TaskEditor.hpp"
 #include "quiv/Error.hpp"
 #include "quiv/TaskCategory.hpp"
@@ -52,9 +53,9 @@ QString secondLine(const agent::StoredTask& task) {
 
 }  // namespace
 
-TasksPanel::TasksPanel(agent::TaskStore& store, std::optional<Calendar> calendar, QWidget* parent)
+TasksPanel::TasksPanel(agent::StoreKeeper& keeper, std::optional<Calendar> calendar, QWidget* parent)
     : QWidget(parent),
-      store_(store),
+      keeper_(keeper),
       calendar_(calendar.value_or(systemCalendar())),
       views_(new QTabBar(this)),
       addLine_(new QLineEdit(this)),
@@ -63,7 +64,7 @@ TasksPanel::TasksPanel(agent::TaskStore& store, std::optional<Calendar> calendar
       empty_(new QLabel(this)),
       editButton_(new QPushButton(qtText(texts::edit), this)),
       pages_(new QStackedWidget(this)),
-      editor_(new TaskEditor(store, this)),
+      editor_(new TaskEditor(keeper, this)),
       nextDay_(new QTimer(this)) {
   // Today's list changes at midnight without any task changing: read again then.
   nextDay_->setSingleShot(true);
@@ -134,9 +135,9 @@ void TasksPanel::showView(View view) {
 void TasksPanel::reload() {
   std::vector<agent::StoredTask> tasks;
   try {
-    tasks = store_.listTasks(/*includeCompleted=*/true);
+    tasks = readableStore(keeper_).listTasks(/*includeCompleted=*/true);
   } catch (const QuivError& error) {
-    showFailure(qtFormat(quiv::texts::agentSaveFailed, {error.errorDescription()}));
+    showFailure(error);
     return;
   }
   const auto now = PointInTime::now();
@@ -177,10 +178,10 @@ void TasksPanel::addFromLine() {
     return;
   }
   try {
-    store_.addTask(UUID::random(), title, "", std::string(rawValue(TaskCategory::inbox)), PointInTime::now(),
-                   std::nullopt);
+    writableStore(keeper_).addTask(UUID::random(), title, "", std::string(rawValue(TaskCategory::inbox)),
+                                   PointInTime::now(), std::nullopt);
   } catch (const QuivError& error) {
-    showFailure(qtFormat(quiv::texts::agentSaveFailed, {error.errorDescription()}));
+    showFailure(error);
     return;
   }
   addLine_->clear();
@@ -193,9 +194,9 @@ void TasksPanel::completeItem(QListWidgetItem* item) {
   auto id = UUID::parse(item->data(Qt::UserRole).toString().toStdString());
   if (!id) return;
   try {
-    store_.completeTask(*id, PointInTime::now());
+    writableStore(keeper_).completeTask(*id, PointInTime::now());
   } catch (const QuivError& error) {
-    showFailure(qtFormat(quiv::texts::agentSaveFailed, {error.errorDescription()}));
+    showFailure(error);
   }
   reload();
 }
@@ -213,8 +214,12 @@ void TasksPanel::editDraft(const ClipboardTaskDraft& draft) {
   pages_->setCurrentWidget(editor_);
 }
 
-void TasksPanel::showFailure(const QString& message) {
-  addError_->setText(message);
+void TasksPanel::showFailure(const QuivError& error) {
+  noteStoreFailure(keeper_, error);
+  // A store that cannot serve says why itself; a failed operation is a failed save.
+  const bool unavailable = dynamic_cast<const StoreUnavailable*>(&error) != nullptr;
+  addError_->setText(unavailable ? QString::fromStdString(error.errorDescription())
+                                 : qtFormat(quiv::texts::agentSaveFailed, {error.errorDescription()}));
   addError_->show();
 }
 

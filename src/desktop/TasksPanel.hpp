@@ -1,13 +1,13 @@
 // TasksPanel: the to-do list of the expanded window. Today (open tasks due before
 // tomorrow in the user's time zone, overdue ones included) or All (open before
 // completed); a line to add a task under the text rules, whose refusals show inline
-// under it; a check box to complete a task; a double click (or Enter, or the edit button)
+// under it (as does a store that cannot serve: StoreAccess); a check box to complete a task; a double click (or Enter, or the edit button)
 // opens the task's editor page (TaskEditor) in place of the list. It works on the agent's own task store, so a
 // change here is what the next `quivctl list` answers, and reload() (called after the
 // agent answered a command) shows what quivctl changed. At the day's end it reads the
 // store again, so Today follows the calendar.
 //
-//   auto* tasks = new desktop::TasksPanel(agent->store());
+//   auto* tasks = new desktop::TasksPanel(agent->keeper());
 //   window.addPanel(tasks, qtText(texts::tasksTab));
 //   agent->commands().onAnswered([tasks] { tasks->reload(); });
 #pragma once
@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "agent/StoreKeeper.hpp"
 #include "agent/TaskStore.hpp"
 #include "quiv/Calendar.hpp"
 #include "quiv/ClipboardTaskDraft.hpp"
@@ -40,7 +41,7 @@ class TasksPanel : public QWidget {
   enum class View { today, all };
 
   // `calendar` decides what today is; by default the system's time zone.
-  explicit TasksPanel(agent::TaskStore& store, std::optional<Calendar> calendar = std::nullopt,
+  explicit TasksPanel(agent::StoreKeeper& keeper, std::optional<Calendar> calendar = std::nullopt,
                       QWidget* parent = nullptr);
 
   // Reads the store again and shows the chosen view.
@@ -74,9 +75,9 @@ class TasksPanel : public QWidget {
   void addFromLine();
   void completeItem(QListWidgetItem* item);
   // Shows a store failure inline, where the add line's refusals go.
-  void showFailure(const QString& message);
+  void showFailure(const QuivError& error);
 
-  agent::TaskStore& store_;
+  agent::StoreKeeper& keeper_;
   Calendar calendar_;
   View view_ = View::today;
   std::vector<agent::StoredTask> shown_;

@@ -15,6 +15,8 @@ trap 'rm -rf $HOME' EXIT
 # compadd reporting each match as "<match> word<TAB>description".
 setup='
 PS1= RPS1= PROMPT_EOL_MARK=
+# Wide enough that zsh cuts no description to fit.
+stty columns 200
 fpath=($QUIV_COMPLETIONS $fpath)
 autoload -Uz compinit && compinit -u -D
 # Offer options before a "-" is typed, as the other shells do.
@@ -72,9 +74,24 @@ while IFS='|' read -r line want; do
   check $line ${(j: :)${(o)${=want}}}
 done <$here/cases.txt
 
-# Open tasks come with their titles; a quivctl that fails offers nothing.
-check 'quivctl done ' $'54E9F304-3CC0-4F2E-A646-4F519E3A4F7E\t买菜\n8F00BA11-0000-4000-8000-000000000001\tWater plants: roses'
+# Open tasks come with their titles as typed (a long one cut).
+check 'quivctl done ' $'54E9F304-3CC0-4F2E-A646-4F519E3A4F7E\t买菜
+8F00BA11-0000-4000-8000-000000000001\tWater plants: roses
+C0FFEE00-0000-4000-8000-000000000002\tSay "hi" to C:\\temp\t🙂
+C0FFEE00-0000-4000-8000-000000000003\tA title longer than fifty characters, cut for dis…'
+# The answer is read as JSON, whatever its layout: here all on one line.
+jq -c . $here/list-response.json >$HOME/compact.json
+run "QUIV_FAKE_RESPONSE=$HOME/compact.json"
+check 'quivctl done C' 'C0FFEE00-0000-4000-8000-000000000002 C0FFEE00-0000-4000-8000-000000000003'
+# Nothing is offered when quivctl fails, when it does not answer within the completion's
+# 3 seconds, or when there is no jq to read the answer.
 run 'QUIV_FAKE_RESPONSE=/nonexistent'
+check 'quivctl update ' ''
+run "QUIV_FAKE_RESPONSE=$here/list-response.json; export QUIV_FAKE_DELAY=10"
+check 'quivctl update ' ''
+local no_jq=$HOME/no-jq tool
+mkdir $no_jq && for tool in /usr/bin/*; do [[ $tool == */jq ]] || ln -s $tool $no_jq/; done
+run "unset QUIV_FAKE_DELAY; path=($here/bin $no_jq) && hash -r"
 check 'quivctl update ' ''
 
 zpty -d quiv

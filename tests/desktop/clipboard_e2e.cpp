@@ -31,6 +31,8 @@
 
 #include "DesktopTestSupport.hpp"
 #include "agent/AgentLog.hpp"
+#include "agent/DiskReserve.hpp"
+#include "agent/StoreKeeper.hpp"
 #include "agent/ClipboardStore.hpp"
 #include "agent/TaskStore.hpp"
 #include "desktop/ClipboardService.hpp"
@@ -126,9 +128,10 @@ class ClipboardEndToEndTest : public QObject {
   QString home_;
   QString display_;
   std::unique_ptr<QTemporaryDir> data_;
-  std::unique_ptr<agent::TaskStore> store_;
-  std::unique_ptr<QtEventLoop> loop_;
   std::unique_ptr<agent::AgentLog> log_;
+  std::unique_ptr<agent::StoreKeeper> keeper_;
+  agent::TaskStore* store_ = nullptr;
+  std::unique_ptr<QtEventLoop> loop_;
   std::unique_ptr<MainWindow> window_;
   TasksPanel* tasks_ = nullptr;
   std::unique_ptr<ClipboardService> clipboard_;
@@ -138,13 +141,19 @@ class ClipboardEndToEndTest : public QObject {
 void ClipboardEndToEndTest::init() {
   data_ = std::make_unique<QTemporaryDir>(home_ + QStringLiteral("/case-XXXXXX"));
   QVERIFY(data_->isValid());
-  store_ = std::make_unique<agent::TaskStore>(data_->filePath(QStringLiteral("Tasks.sqlite")).toStdString());
-  loop_ = std::make_unique<QtEventLoop>();
   log_ = std::make_unique<agent::AgentLog>(data_->filePath(QStringLiteral("Agent.log")).toStdString());
+  keeper_ = std::make_unique<agent::StoreKeeper>(
+      data_->filePath(QStringLiteral("Tasks.sqlite")).toStdString(),
+      agent::DiskReserve(data_->filePath(QStringLiteral("Agent.reserve")).toStdString(), agent::DiskReserve::defaultBytes),
+      *log_);
+  keeper_->refresh();
+  store_ = keeper_->store();
+  QVERIFY(store_);
+  loop_ = std::make_unique<QtEventLoop>();
   window_ = std::make_unique<MainWindow>(WindowPresentation(WindowPresentationMode::fixed, false));
-  tasks_ = new TasksPanel(*store_);
+  tasks_ = new TasksPanel(*keeper_);
   window_->addPanel(tasks_, QStringLiteral("tasks"));
-  clipboard_ = std::make_unique<ClipboardService>(*store_, *loop_, *log_, *window_, *tasks_,
+  clipboard_ = std::make_unique<ClipboardService>(*keeper_, *loop_, *log_, *window_, *tasks_,
                                                   data_->filePath(QStringLiteral("Clipboard.json")).toStdString());
   window_->expand();
   window_->panels()->setCurrentWidget(clipboard_->panel());
@@ -160,9 +169,10 @@ void ClipboardEndToEndTest::cleanup() {
   QTest::qWait(200);
   clipboard_.reset();
   window_.reset();
-  log_.reset();
   loop_.reset();
-  store_.reset();
+  store_ = nullptr;
+  keeper_.reset();
+  log_.reset();
   data_.reset();
 }
 

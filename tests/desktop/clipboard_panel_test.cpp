@@ -19,6 +19,8 @@
 
 #include "DesktopTestSupport.hpp"
 #include "agent/AgentLog.hpp"
+#include "agent/DiskReserve.hpp"
+#include "agent/StoreKeeper.hpp"
 #include "desktop/ClipboardService.hpp"
 #include "desktop/ClipboardTexts.hpp"
 #include "desktop/MainWindow.hpp"
@@ -66,14 +68,19 @@ class ClipboardPanelTest : public QObject {
  private slots:
   void init() {
     directory_.emplace();
-    tasks_.emplace(directory_->path() / "Tasks.sqlite");
-    clips_.emplace(*tasks_);
-    history_.emplace(*clips_, app::ClipboardSettings{}, "QuivDesktop", Calendar::utc());
+    log_.emplace(directory_->path() / "Agent.log");
+    keeper_.emplace(directory_->path() / "Tasks.sqlite",
+                    agent::DiskReserve(directory_->path() / "Agent.reserve", agent::DiskReserve::defaultBytes), *log_);
+    keeper_->refresh();
+    QVERIFY(keeper_->store());
+    clips_.emplace(*keeper_->store());
+    history_.emplace(*keeper_, app::ClipboardSettings{}, "QuivDesktop", Calendar::utc());
   }
   void cleanup() {
     history_.reset();
     clips_.reset();
-    tasks_.reset();
+    keeper_.reset();
+    log_.reset();
     directory_.reset();
   }
 
@@ -245,11 +252,10 @@ class ClipboardPanelTest : public QObject {
     const auto settingsFile = directory_->path() / "Clipboard.json";
     app::ClipboardSettings{false, 30, 2}.save(settingsFile);
     QtEventLoop loop;
-    agent::AgentLog log(directory_->path() / "Agent.log");
     MainWindow window(WindowPresentation(WindowPresentationMode::fixed, false));
-    auto* tasks = new TasksPanel(*tasks_);
+    auto* tasks = new TasksPanel(*keeper_);
     window.addPanel(tasks, QStringLiteral("tasks"));
-    ClipboardService service(*tasks_, loop, log, window, *tasks, settingsFile);
+    ClipboardService service(*keeper_, loop, *log_, window, *tasks, settingsFile);
     QCOMPARE(texts(clips_->entries()), (std::vector<std::string>{"entry 4", "entry 3", "entry 0"}));
     QCOMPARE(window.panels()->count(), 2);
     QCOMPARE(window.panels()->widget(1), service.panel());
@@ -272,7 +278,8 @@ class ClipboardPanelTest : public QObject {
 
  private:
   std::optional<testing::TemporaryDirectory> directory_;
-  std::optional<agent::TaskStore> tasks_;
+  std::optional<agent::AgentLog> log_;
+  std::optional<agent::StoreKeeper> keeper_;
   std::optional<agent::ClipboardStore> clips_;
   std::optional<ClipboardHistory> history_;
 };

@@ -231,7 +231,8 @@ TEST(DesktopFaceWithoutAServerTest, BecomesTheHeadlessFace) {
   EXPECT_EQ(testing::readFile(sandbox.support() / "Desktop.lock"), "");  // let go before the hand-over
 }
 
-// A window started while a headless agent runs takes over from it without losing a
+// A window started while a headless agent runs (from the application list: quivctl
+// starts nothing while an agent holds the lock) takes over from it without losing a
 // request or answering one twice: twenty quivctl runs land during the hand-over, each
 // response file appears exactly once (inotify counts every move into the responses
 // directory), and every task is stored once.
@@ -246,6 +247,12 @@ TEST_F(DesktopEndToEndTest, TheDesktopFaceTakesOverFromAHeadlessAgent) {
             std::filesystem::canonical(testing::agentProgram));
 
   testing::FileDescriptorWatch responses(sandbox_.responses());
+  ChildProcess window(testing::agentProgram, {}, sandbox_.environment());
+  // Stops the window before `window` waits for its end, also when an assertion returns early.
+  struct StopAgentsFirst {
+    AgentSandbox& sandbox;
+    ~StopAgentsFirst() { sandbox.stopEveryAgent(); }
+  } stopAgentsFirst{sandbox_};
   std::vector<std::unique_ptr<ChildProcess>> runs;
   for (int i = 0; i < 20; ++i)
     runs.push_back(std::make_unique<ChildProcess>(testing::quivctlProgram,
@@ -283,6 +290,8 @@ TEST_F(DesktopEndToEndTest, TheDesktopFaceTakesOverFromAHeadlessAgent) {
     EXPECT_NE(at, std::string::npos) << title;
     EXPECT_EQ(listed.out.find(title, at + 1), std::string::npos) << title << " stored twice";
   }
+  sandbox_.stopAgent();
+  EXPECT_EQ(window.finish().exitCode, 0);  // the desktop face, stopped, leaves with 0
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ class DesktopShellTest : public QObject {
     log_.emplace(agent::AgentFiles::logFile());
     agent_ = agent::AgentRuntime::start(loop_, *log_, {});
     QVERIFY(agent_);
-    shell_ = std::make_unique<DesktopShell>(agent_->store(), *log_, app::WindowSettings::file());
+    shell_ = std::make_unique<DesktopShell>(agent_->keeper(), *log_, app::WindowSettings::file());
     agent_->commands().onAnswered([this] { shell_->tasksChanged(); });
     shell_->show();
   }
@@ -111,14 +111,14 @@ class DesktopShellTest : public QObject {
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains("\"mode\": \"fixed\""));
 
-    shell_ = std::make_unique<DesktopShell>(agent_->store(), *log_, file);
+    shell_ = std::make_unique<DesktopShell>(agent_->keeper(), *log_, file);
     shell_->show();
     QCOMPARE(shell_->window().presentation(), WindowPresentation(WindowPresentationMode::fixed, false));
     QCOMPARE(shell_->window().pos(), QPoint(230, 170));
 
     // Unpinned again, it starts as an orb at the same place.
     shell_->window().header()->pinButton()->click();
-    shell_ = std::make_unique<DesktopShell>(agent_->store(), *log_, file);
+    shell_ = std::make_unique<DesktopShell>(agent_->keeper(), *log_, file);
     shell_->show();
     QCOMPARE(shell_->window().presentation(), WindowPresentation(WindowPresentationMode::orb, false));
     QCOMPARE(shell_->window().pos(), QPoint(230, 170));

@@ -15,6 +15,7 @@
 
 #include "DesktopTestSupport.hpp"
 #include "desktop/TaskEditor.hpp"
+#include "agent/DiskReserve.hpp"
 #include "quiv/CustomCategoryRules.hpp"
 #include "quiv/TodoTextRules.hpp"
 
@@ -47,10 +48,17 @@ class TasksPanelTest : public QObject {
  private slots:
   void init() {
     directory_.emplace();
-    store_.emplace(directory_->path() / "Tasks.sqlite");
+    log_.emplace(directory_->path() / "Agent.log");
+    keeper_.emplace(directory_->path() / "Tasks.sqlite",
+                    agent::DiskReserve(directory_->path() / "Agent.reserve", agent::DiskReserve::defaultBytes), *log_);
+    keeper_->refresh();
+    QVERIFY(keeper_->store());
+    store_ = keeper_->store();
   }
   void cleanup() {
-    store_.reset();
+    store_ = nullptr;
+    keeper_.reset();
+    log_.reset();
     directory_.reset();
   }
 
@@ -65,7 +73,7 @@ class TasksPanelTest : public QObject {
   void addingShowsTheRulesRefusalsInline() {
     QFETCH(QString, typed);
     QFETCH(QString, message);
-    TasksPanel panel(*store_);
+    TasksPanel panel(*keeper_);
     panel.show();
     type(panel, typed);
     QVERIFY(panel.addError()->isVisible());
@@ -77,7 +85,7 @@ class TasksPanelTest : public QObject {
   }
 
   void addingNormalizesTheTitleIntoTheInbox() {
-    TasksPanel panel(*store_);
+    TasksPanel panel(*keeper_);
     panel.showView(TasksPanel::View::all);
     panel.show();
     type(panel, QString(280, QChar(u'字')));
@@ -105,7 +113,7 @@ class TasksPanelTest : public QObject {
     store_->addTask(id(5), "done today", "", "inbox", now - 60, now - 10);
     store_->completeTask(id(5), now - 5);
 
-    TasksPanel panel(*store_, calendar);
+    TasksPanel panel(*keeper_, calendar);
     QCOMPARE(panel.view(), TasksPanel::View::today);
     QCOMPARE(titles(panel.shownTasks()), (std::vector<std::string>{"overdue", "later today"}));
     QCOMPARE(panel.todayCount(), 2);
@@ -120,7 +128,7 @@ class TasksPanelTest : public QObject {
   void checkingATaskCompletesIt() {
     store_->addTask(id(1), "first", "", "inbox", PointInTime::now(), std::nullopt);
     store_->addTask(id(2), "second", "", "inbox", PointInTime::now() + 1, std::nullopt);
-    TasksPanel panel(*store_);
+    TasksPanel panel(*keeper_);
     panel.showView(TasksPanel::View::all);
     panel.list()->item(0)->setCheckState(Qt::Checked);
     QVERIFY(store_->task(id(1))->completedAt.has_value());
@@ -130,7 +138,7 @@ class TasksPanelTest : public QObject {
 
   void editingSavesEveryFieldWithTheDueTimeInUTC() {
     store_->addTask(id(1), "draft", "", "inbox", PointInTime::now(), std::nullopt);
-    TasksPanel panel(*store_);
+    TasksPanel panel(*keeper_);
     panel.showView(TasksPanel::View::all);
     panel.show();
     panel.editRow(0);
@@ -164,7 +172,7 @@ class TasksPanelTest : public QObject {
   // A due time quivctl gave to the second keeps it when the editor does not touch it.
   void anUntouchedDueTimeKeepsItsSeconds() {
     store_->addTask(id(1), "exact", "", "inbox", PointInTime::now(), PointInTime(1799112645.0));
-    TasksPanel panel(*store_);
+    TasksPanel panel(*keeper_);
     panel.showView(TasksPanel::View::all);
     panel.editRow(0);
     panel.editor()->titleField()->setText(QStringLiteral("renamed"));
@@ -192,7 +200,7 @@ class TasksPanelTest : public QObject {
     QFETCH(QString, noteMessage);
     store_->addTask(id(1), "before", "old note", "inbox", PointInTime::now(), std::nullopt);
     const auto before = *store_->task(id(1));
-    TasksPanel panel(*store_);
+    TasksPanel panel(*keeper_);
     panel.showView(TasksPanel::View::all);
     panel.show();
     panel.editRow(0);
@@ -210,7 +218,7 @@ class TasksPanelTest : public QObject {
 
   void userDefinedCategoriesAreCreatedAndRenamedUnderTheRules() {
     store_->addTask(id(1), "read", "", "inbox", PointInTime::now(), std::nullopt);
-    TasksPanel panel(*store_);
+    TasksPanel panel(*keeper_);
     panel.showView(TasksPanel::View::all);
     panel.show();
     panel.editRow(0);
@@ -252,7 +260,9 @@ class TasksPanelTest : public QObject {
 
  private:
   std::optional<testing::TemporaryDirectory> directory_;
-  std::optional<agent::TaskStore> store_;
+  std::optional<agent::AgentLog> log_;
+  std::optional<agent::StoreKeeper> keeper_;
+  agent::TaskStore* store_ = nullptr;
 };
 
 }  // namespace quiv::desktop

@@ -3,7 +3,7 @@
 // "<UUID>.json" in the requests directory (found through HOME and XDG_DATA_HOME, like
 // quivctl) with one response file of the same name, written atomically.
 //
-//   quiv_test_responder [--answer MODE] [--compact] [--delay-ms N] [--once]
+//   quiv_test_responder [--answer MODE] [--compact] [--delay-ms N] [--extra-tasks N] [--once]
 //
 //   --answer accept         ok true, the command's task and a completed one (the default)
 //            refuse         ok false, "没有找到这条任务。", no tasks
@@ -13,6 +13,7 @@
 //            none           no answer at all
 //   --compact               write the answer on one line instead of in the request layout
 //   --delay-ms N            wait N milliseconds before answering each request
+//   --extra-tasks N         N more open tasks in the accepting answer (a long list)
 //   --once                  exit after the first request
 //
 // A request that already has a response is left alone. The responder waits for quivctl
@@ -51,6 +52,7 @@ namespace fs = std::filesystem;
 struct Options {
   std::string answer = "accept";
   std::chrono::milliseconds delay{0};
+  long extraTasks = 0;
   bool compact = false;
   bool once = false;
 };
@@ -68,12 +70,14 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
       options.compact = true;
     } else if (arguments[i] == "--answer" && hasValue && answerModes.contains(arguments[i + 1])) {
       options.answer = arguments[++i];
-    } else if (arguments[i] == "--delay-ms" && hasValue) {
-      const auto value = arguments[++i];
-      long milliseconds = 0;
-      auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), milliseconds);
-      if (error != std::errc() || end != value.data() + value.size() || milliseconds < 0) return std::nullopt;
-      options.delay = std::chrono::milliseconds(milliseconds);
+    } else if ((arguments[i] == "--delay-ms" || arguments[i] == "--extra-tasks") && hasValue) {
+      const auto value = arguments[i + 1];
+      long number = 0;
+      auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+      if (error != std::errc() || end != value.data() + value.size() || number < 0) return std::nullopt;
+      if (arguments[i] == "--delay-ms") options.delay = std::chrono::milliseconds(number);
+      else options.extraTasks = number;
+      ++i;
     } else {
       return std::nullopt;
     }
@@ -90,21 +94,28 @@ bool isRequestName(std::string_view name) {
   return name.ends_with(".json") && UUID::parse(name.substr(0, name.size() - 5)).has_value();
 }
 
-// The accepting answer: the command's own task, then a completed, starred one.
-QuivCommandResponse acceptance(const QuivCommand& command, const UUID& id) {
+// The accepting answer: the command's own task, then a completed, starred one, then the
+// extra tasks.
+QuivCommandResponse acceptance(const QuivCommand& command, const UUID& id, long extraTasks) {
   QuivTaskSnapshot own(command.taskID.value_or(UUID::random()), command.title.value_or("买牛奶"),
                        command.note.value_or(""), command.category.value_or(TaskCategory::inbox), command.issuedAt(),
                        command.dueAt, std::nullopt, false);
   QuivTaskSnapshot done(UUID::random(), "整理书架", "", TaskCategory::work, command.issuedAt() - 86400.0,
                         std::nullopt, command.issuedAt() - 3600.0, true, "work");
-  return {id, true, std::string(texts::agentTaskAdded), {own, done}};
+  std::vector<QuivTaskSnapshot> tasks{own, done};
+  for (long i = 0; i < extraTasks; ++i) {
+    tasks.emplace_back(UUID::random(), "第 " + std::to_string(i) + " 项任务", "", TaskCategory::life,
+                       command.issuedAt(), std::nullopt, std::nullopt, false);
+  }
+  return {id, true, std::string(texts::agentTaskAdded), std::move(tasks)};
 }
 
 // The answer in the layout of a request file.
-std::string responseBytes(const QuivCommand& command, std::string_view mode) {
+std::string responseBytes(const QuivCommand& command, const Options& options) {
+  std::string_view mode = options.answer;
   if (mode == "refuse") return QuivCommandResponse(command.id(), false, std::string(texts::taskNotFound), {}).encoded();
-  if (mode == "other-id") return acceptance(command, UUID::random()).encoded();
-  std::string accepted = acceptance(command, command.id()).encoded();
+  if (mode == "other-id") return acceptance(command, UUID::random(), options.extraTasks).encoded();
+  std::string accepted = acceptance(command, command.id(), options.extraTasks).encoded();
   if (mode == "broken-json") return accepted.substr(0, accepted.size() / 2);
   if (mode == "missing-title") {
     auto json = nlohmann::ordered_json::parse(accepted);
@@ -125,7 +136,7 @@ bool answer(const fs::path& requestFile, const Options& options) {
     QuivCommand command = QuivCommand::decodeRequest(readFile(requestFile));
     if (options.answer == "none") return true;
     std::this_thread::sleep_for(options.delay);
-    std::string bytes = responseBytes(command, options.answer);
+    std::string bytes = responseBytes(command, options);
     if (options.compact && options.answer != "broken-json") bytes = nlohmann::ordered_json::parse(bytes).dump();
     PrivateAtomicFile::write(bytes, responseFile);
   } catch (const QuivError& failure) {
