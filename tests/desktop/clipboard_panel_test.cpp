@@ -263,6 +263,30 @@ class ClipboardPanelTest : public QObject {
     QCOMPARE(service.panel()->shownEntries().size(), std::size_t{3});
   }
 
+  // A store the keeper cannot use (here a directory where the file should be): nothing is
+  // captured, and the panel says why in the keeper's words.
+  void aStoreThatCannotServeIsSaidInThePanel() {
+    const auto file = directory_->path() / "unusable" / "Tasks.sqlite";
+    std::filesystem::create_directories(file);
+    agent::StoreKeeper keeper(file, agent::DiskReserve(directory_->path() / "unusable" / "Agent.reserve",
+                                                       agent::DiskReserve::defaultBytes), *log_);
+    keeper.refresh();
+    QVERIFY(!keeper.store());
+    QVERIFY(keeper.problem());
+    const QString reason = QString::fromStdString(*keeper.problem());
+    ClipboardHistory history(keeper, app::ClipboardSettings{}, "QuivDesktop", Calendar::utc());
+    ClipboardPanel panel(history, directory_->path() / "Clipboard.json");
+    QVERIFY(panel.status()->isVisibleTo(&panel));
+    QCOMPARE(panel.status()->text(), reason);
+
+    QMimeData data;
+    data.setText(QStringLiteral("not kept"));
+    auto result = history.capture(data, std::nullopt);
+    QCOMPARE(result.outcome, Outcome::failed);
+    QCOMPARE(result.message, reason);
+    QVERIFY(std::filesystem::is_directory(file));  // left as it was
+  }
+
   void unavailableCaptureIsSaidPlainly() {
     ClipboardPanel panel(*history_, directory_->path() / "Clipboard.json");
     panel.resize(380, 480);
