@@ -128,6 +128,11 @@ class DesktopEndToEndTest : public ::testing::Test {
   AgentSandbox sandbox_;
 };
 
+// The program that process `pid` runs.
+std::filesystem::path executableOf(pid_t pid) {
+  return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe");
+}
+
 // A picture with something drawn on it: many colours, not one flat fill.
 std::size_t colours(const QImage& image) {
   std::set<QRgb> seen;
@@ -166,7 +171,7 @@ TEST_F(DesktopEndToEndTest, TheOrbTheTasksAndThePanel) {
   ASSERT_EQ(added.exitCode, 0) << added.err;
   auto pid = sandbox_.runningAgent();
   ASSERT_TRUE(pid);
-  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(*pid) + "/exe"),
+  EXPECT_EQ(executableOf(*pid),
             std::filesystem::canonical(testing::desktopProgram));
 
   const auto orbWindow = window(*pid);
@@ -223,7 +228,7 @@ TEST(DesktopFaceWithoutAServerTest, BecomesTheHeadlessFace) {
   ASSERT_EQ(added.exitCode, 0) << added.err;
   const auto pid = sandbox.runningAgent();
   ASSERT_TRUE(pid);
-  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(*pid) + "/exe"),
+  EXPECT_EQ(executableOf(*pid),
             std::filesystem::canonical(testing::agentProgram));
   const auto log = testing::readFile(sandbox.support() / "Agent.log");
   EXPECT_NE(log.find("[" + std::to_string(*pid) + "] no display could be opened; running headless"), std::string::npos)
@@ -243,7 +248,7 @@ TEST_F(DesktopEndToEndTest, TheDesktopFaceTakesOverFromAHeadlessAgent) {
   ASSERT_EQ(first.exitCode, 0) << first.err;
   const auto headlessPid = sandbox_.runningAgent();
   ASSERT_TRUE(headlessPid);
-  ASSERT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(*headlessPid) + "/exe"),
+  ASSERT_EQ(executableOf(*headlessPid),
             std::filesystem::canonical(testing::agentProgram));
 
   testing::FileDescriptorWatch responses(sandbox_.responses());
@@ -270,7 +275,7 @@ TEST_F(DesktopEndToEndTest, TheDesktopFaceTakesOverFromAHeadlessAgent) {
   std::optional<pid_t> desktopPid;
   ASSERT_NO_FATAL_FAILURE(eventually([&] {
     desktopPid = sandbox_.runningAgent();
-    return desktopPid && std::filesystem::read_symlink("/proc/" + std::to_string(*desktopPid) + "/exe") ==
+    return desktopPid && executableOf(*desktopPid) ==
                              std::filesystem::canonical(testing::desktopProgram);
   }));
   const auto log = testing::readFile(sandbox_.support() / "Agent.log");
