@@ -14,18 +14,21 @@
 #include "agent/AgentTexts.hpp"
 #include "cli/CLITexts.hpp"
 #include "core/StringsTable.hpp"
+#include "desktop/ClipboardTexts.hpp"
 #include "desktop/DesktopTexts.hpp"
 
 namespace quiv {
 namespace {
 
-// The keys of the four catalogs: the library's, quivctl's, the desktop agent's and the
-// desktop window's. They share one string table, so together they must be distinct and covered.
+// The keys of the five catalogs: the library's, quivctl's, the desktop agent's, the desktop
+// window's and its clipboard panel's. They share one string table, so together they must be
+// distinct and covered.
 const std::vector<std::string_view> allKeys = [] {
   std::vector<std::string_view> keys(texts::allKeys.begin(), texts::allKeys.end());
   keys.insert(keys.end(), texts::cliKeys.begin(), texts::cliKeys.end());
   keys.insert(keys.end(), texts::agentKeys.begin(), texts::agentKeys.end());
   keys.insert(keys.end(), desktop::texts::allKeys.begin(), desktop::texts::allKeys.end());
+  keys.insert(keys.end(), desktop::clipboardTexts::allKeys.begin(), desktop::clipboardTexts::allKeys.end());
   return keys;
 }();
 

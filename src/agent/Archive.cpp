@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "agent/AgentTexts.hpp"
+#include "agent/ClipboardStore.hpp"
 #include "core/CLIError.hpp"
 #include "platform/File.hpp"
 #include "quiv/FileSystemError.hpp"
@@ -27,6 +28,32 @@ std::string readWholeFile(const std::filesystem::path& file) {
   return std::move(contents.bytes);
 }
 
+// The history entry of an archive's clip: the kind's payload only, an image's pixel size
+// from its PNG header. Throws CLIError for a clip that is not complete as an export
+// requires (unknown kind, image without bytes, text without text).
+ClipboardEntryWithImage storedClip(const QuivExportArchive::Clip& clip) {
+  auto kind = fromRawValue<ClipboardKind>(clip.kindRaw());
+  const bool complete = kind == ClipboardKind::text ? clip.text().has_value()
+                                                     : kind && clip.imageData() && !clip.imageData()->empty();
+  if (!complete) throw CLIError(QuivStrings::text(texts::agentImportIncompleteClip));
+  ClipboardEntry entry{.id = clip.id(),
+                       .kind = *kind,
+                       .fingerprint = clip.fingerprint(),
+                       .sourceName = clip.sourceName(),
+                       .sourceBundleID = clip.sourceBundleID(),
+                       .createdAt = clip.createdAt(),
+                       .isPinned = clip.isPinned()};
+  if (*kind == ClipboardKind::text) {
+    entry.text = clip.text();
+    return {std::move(entry), std::nullopt};
+  }
+  auto size = pngPixelSize(*clip.imageData()).value_or(PixelSize{});
+  entry.pixelWidth = size.width;
+  entry.pixelHeight = size.height;
+  entry.imageByteCount = static_cast<std::int64_t>(clip.imageData()->size());
+  return {std::move(entry), clip.imageData()};
+}
+
 }  // namespace
 
 void exportArchive(TaskStore& store, const std::filesystem::path& file, PointInTime exportedAt) {
@@ -43,13 +70,28 @@ void exportArchive(TaskStore& store, const std::filesystem::path& file, PointInT
   std::vector<QuivExportArchive::CustomCategory> categories;
   for (auto& category : store.customCategories())
     categories.emplace_back(category.id, std::move(category.name), category.createdAt);
-  QuivExportArchive archive(exportedAt, std::move(todos), {}, {}, std::move(categories));
+  std::vector<QuivExportArchive::Clip> clips;
+  for (auto& [entry, image] : ClipboardStore(store).allEntries())
+    clips.emplace_back(QuivExportArchive::Clip::Fields{.id = entry.id,
+                                                       .kindRaw = std::string(rawValue(entry.kind)),
+                                                       .text = std::move(entry.text),
+                                                       .imageData = std::move(image),
+                                                       .fingerprint = std::move(entry.fingerprint),
+                                                       .sourceName = std::move(entry.sourceName),
+                                                       .sourceBundleID = std::move(entry.sourceBundleID),
+                                                       .createdAt = entry.createdAt,
+                                                       .isPinned = entry.isPinned});
+  QuivExportArchive archive(exportedAt, std::move(todos), std::move(clips), {}, std::move(categories));
   PrivateAtomicFile::write(archive.encodedJSON(), file);
 }
 
 void importArchive(TaskStore& store, const std::filesystem::path& file) {
   auto archive = QuivExportArchive::decode(readWholeFile(file));
-  if (!store.isEmpty()) throw CLIError(QuivStrings::text(texts::agentStoreNotEmpty));
+  ClipboardStore clipboard(store);
+  if (!store.isEmpty() || !clipboard.isEmpty()) throw CLIError(QuivStrings::text(texts::agentStoreNotEmpty));
+  std::vector<ClipboardEntryWithImage> clips;
+  clips.reserve(archive.clipboard().size());
+  for (const auto& clip : archive.clipboard()) clips.push_back(storedClip(clip));
   std::vector<StoredTask> tasks;
   tasks.reserve(archive.todos().size());
   for (const auto& todo : archive.todos())
@@ -58,7 +100,10 @@ void importArchive(TaskStore& store, const std::filesystem::path& file) {
   std::vector<StoredCustomCategory> categories;
   for (const auto& category : archive.customCategories().value_or(std::vector<QuivExportArchive::CustomCategory>{}))
     categories.push_back({category.id(), category.name(), category.createdAt()});
+  TaskStore::Transaction transaction(store);
+  clipboard.importAll(clips);
   store.importAll(tasks, categories);
+  transaction.commit();
 }
 
 }  // namespace quiv::agent

@@ -191,14 +191,10 @@ class TaskStore {
   // backup), which must not exist; owner-only. Throws TaskStoreError, leaving no file.
   void backUpTo(const std::filesystem::path& file);
 
- private:
-  struct CloseDatabase {
-    void operator()(sqlite3* db) const;
-  };
-  struct FinalizeStatement {
-    void operator()(sqlite3_stmt* statement) const;
-  };
-  class Query;
+  // The stores of other parts that keep their tables in this file (ClipboardStore) work
+  // on this connection and in these transactions, so they share the store's durability and
+  // an import can fill them all at once.
+  [[nodiscard]] sqlite3* connection() const { return db_.get(); }
 
   // A write transaction, rolled back unless committed. Inside another transaction it is a
   // savepoint of that one, so a failed inner step undoes only its own changes.
@@ -215,6 +211,15 @@ class TaskStore {
     bool nested_;
     bool committed_ = false;
   };
+
+ private:
+  struct CloseDatabase {
+    void operator()(sqlite3* db) const;
+  };
+  struct FinalizeStatement {
+    void operator()(sqlite3_stmt* statement) const;
+  };
+  class Query;
 
   void execute(const char* sql, std::string_view operation);
   [[noreturn]] void fail(std::string_view operation, int resultCode) const;
