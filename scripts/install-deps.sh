@@ -16,6 +16,7 @@ packages=(
   sqlite3 jq procps
   qt6-base-dev libxcb1-dev libxcb-keysyms1-dev fonts-wqy-zenhei
   xvfb xauth xclip xdotool
+  libxcb-res0-dev
 )
 
 missing=()

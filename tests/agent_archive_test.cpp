@@ -1,15 +1,18 @@
 // `Quiv export FILE` and `Quiv import FILE`: the agent's store as an export archive and back.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
 
 #include "AgentTestSupport.hpp"
 #include "agent/AgentTexts.hpp"
+#include "agent/ClipboardStore.hpp"
 #include "core/QuivStringsInternal.hpp"
 #include "quiv/CustomCategoryRules.hpp"
 #include "quiv/QuivCommand.hpp"
 #include "quiv/QuivExportArchive.hpp"
+#include "quiv/TextCatalog.hpp"
 
 namespace quiv {
 namespace {
@@ -220,6 +223,108 @@ TEST(AgentArchiveTest, FocusEntriesGoOutAndComeBackWithTheirTasksTitles) {
   EXPECT_EQ(again.err, "Quiv: " + std::string(texts::agentStoreNotEmpty) + "\n");
 }
 
+// Clips as an archive holds them: a text with a slash, an image whose Base64 has slashes
+// (bytes 0xFF), a pinned one from a named application.
+std::vector<QuivExportArchive::Clip> someClips() {
+  ByteBuffer png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                    0, 0, 1, 0x2C, 0, 0, 0, 200, 0xFF, 0xFF, 0xFF, 0xFF};
+  return {
+      QuivExportArchive::Clip({.id = UUID::random(),
+                               .kindRaw = "text",
+                               .text = "a/b 路径",
+                               .fingerprint = "fp-text",
+                               .sourceName = "xclip",
+                               .createdAt = PointInTime(1793000000.5),
+                               .isPinned = false}),
+      QuivExportArchive::Clip({.id = UUID::random(),
+                               .kindRaw = "image",
+                               .imageData = png,
+                               .fingerprint = "fp-image",
+                               .sourceName = "gimp",
+                               .sourceBundleID = "org.gimp.GIMP",
+                               .createdAt = PointInTime(1793000001),
+                               .isPinned = true}),
+  };
+}
+
+TEST(AgentArchiveTest, ClipsGoOutAndComeBack) {
+  AgentSandbox first;
+  const auto start = first.outside() / "start.json";
+  auto archive = startingArchive(UUID::random());
+  QuivExportArchive withClips(archive.exportedAt(), archive.todos(), someClips(), {}, *archive.customCategories());
+  testing::writeFile(start, withClips.encodedJSON());
+  ASSERT_EQ(first.agent({"import", start.string()}).exitCode, 0);
+
+  const auto file = first.outside() / "export.json";
+  auto exported = first.agent({"export", file.string()});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  auto written = QuivExportArchive::decode(testing::readFile(file));
+  EXPECT_EQ(written.clipboard(), withClips.clipboard());
+  EXPECT_EQ(written.todos(), withClips.todos());
+
+  AgentSandbox second;
+  ASSERT_EQ(second.agent({"import", file.string()}).exitCode, 0);
+  agent::TaskStore store(second.support() / "Tasks.sqlite");
+  agent::ClipboardStore clips(store);
+  auto shown = clips.entries();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].kind, ClipboardKind::image);
+  EXPECT_EQ(shown[0].pixelWidth, 300);  // from the PNG header
+  EXPECT_EQ(shown[0].pixelHeight, 200);
+  EXPECT_TRUE(shown[0].isPinned);
+  EXPECT_EQ(clips.imageData(shown[0].id), withClips.clipboard()[1].imageData());
+  EXPECT_EQ(shown[1].text, "a/b 路径");
+  EXPECT_EQ(shown[1].fingerprint, "fp-text");
+  EXPECT_EQ(store.allTasks().size(), 1u);
+}
+
+TEST(AgentArchiveTest, ClipsThatAreNotCompleteAreRefused) {
+  // The library refuses to write such archives, so they are made from a good one by hand.
+  const std::string good =
+      QuivExportArchive(PointInTime(1), startingArchive(UUID::random()).todos(), someClips(), {}, {}).encodedJSON();
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  const auto imageStart = good.find("\"imageData\" : \"");
+  const std::string imageField = good.substr(imageStart, good.find('"', imageStart + 15) + 1 - imageStart);
+  struct Case {
+    const char* what;
+    std::string archive;
+  };
+  const Case cases[] = {
+      {"unknown kind", replaced("\"kindRaw\" : \"text\"", "\"kindRaw\" : \"file\"")},
+      {"kind in capitals", replaced("\"kindRaw\" : \"image\"", "\"kindRaw\" : \"Image\"")},
+      {"text without text", replaced("\"text\" : \"a\\/b 路径\"", "\"text\" : null")},
+      {"image without bytes", replaced(imageField, "\"imageData\" : \"\"")},
+  };
+  AgentSandbox sandbox;
+  for (const auto& [what, archive] : cases) {
+    SCOPED_TRACE(what);
+    const auto file = sandbox.outside() / "broken.json";
+    testing::writeFile(file, archive);
+    auto run = sandbox.agent({"import", file.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Quiv: " + std::string(texts::agentImportIncompleteClip) + "\n");
+  }
+  // Nothing at all came in: neither the good clip nor the tasks.
+  agent::TaskStore store(sandbox.support() / "Tasks.sqlite");
+  EXPECT_TRUE(agent::ClipboardStore(store).isEmpty());
+  EXPECT_TRUE(store.isEmpty());
+}
+
+TEST(AgentArchiveTest, ImportRefusesAStoreWithAHistory) {
+  AgentSandbox sandbox;
+  const auto file = sandbox.outside() / "clips.json";
+  testing::writeFile(file, QuivExportArchive(PointInTime(1), {}, someClips(), {}, {}).encodedJSON());
+  ASSERT_EQ(sandbox.agent({"import", file.string()}).exitCode, 0);
+  auto again = sandbox.agent({"import", file.string()});
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_EQ(again.err, "Quiv: " + std::string(texts::agentStoreNotEmpty) + "\n");
+}
+
 TEST(AgentArchiveTest, AFocusEntryTwiceImportsNeitherTasksNorEntries) {
   AgentSandbox sandbox;
   const UUID entry = UUID::random();
@@ -235,6 +340,24 @@ TEST(AgentArchiveTest, AFocusEntryTwiceImportsNeitherTasksNorEntries) {
   const auto exported = sandbox.outside() / "export.json";
   ASSERT_EQ(sandbox.agent({"export", exported.string()}).exitCode, 0);
   EXPECT_TRUE(QuivExportArchive::decode(testing::readFile(exported)).focusEntries().empty());
+}
+
+TEST(AgentArchiveTest, AnIncompleteStoredClipStopsTheExport) {
+  AgentSandbox sandbox;
+  const auto file = sandbox.outside() / "clips.json";
+  testing::writeFile(file, QuivExportArchive(PointInTime(1), {}, someClips(), {}, {}).encodedJSON());
+  ASSERT_EQ(sandbox.agent({"import", file.string()}).exitCode, 0);
+  {
+    agent::TaskStore store(sandbox.support() / "Tasks.sqlite");
+    ASSERT_EQ(sqlite3_exec(store.database(), "UPDATE clipboard_items SET text = NULL WHERE kind = 'text'", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+  }
+  const auto out = sandbox.outside() / "export.json";
+  auto exported = sandbox.agent({"export", out.string()});
+  EXPECT_EQ(exported.exitCode, 1);
+  EXPECT_EQ(exported.err, "Quiv: " + std::string(texts::exportIncompleteClip) + "\n");
+  EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace

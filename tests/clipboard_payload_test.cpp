@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <variant>
+
 #include "quiv/ClipboardPolicy.hpp"
 #include "quiv/TextCatalog.hpp"
 
@@ -117,6 +120,33 @@ TEST(ClipboardPayloadTest, Failures) {
   for (const auto& [name, clip, kind] : cases) {
     SCOPED_TRACE(name);
     EXPECT_EQ(failure(clip), kind);
+  }
+}
+
+// The form over a payload held elsewhere answers what the clip form answers, data or error,
+// for every clip of the failure and success tables.
+TEST(ClipboardPayloadTest, PayloadViewsGiveWhatTheClipGives) {
+  auto outcome = [](auto&& make) -> std::variant<ByteBuffer, Kind> {
+    try {
+      return make();
+    } catch (const ClipboardPayloadError& error) {
+      return error.kind();
+    }
+  };
+  const CapturedClip clips[] = {
+      textClip("abc"),          textClip("  Ab\u00E9\n"),          textClip(std::string(102400, 'a')),
+      textClip(std::nullopt),   textClip(" \t\n"),                  textClip(std::string(102401, 'a')),
+      textClip("abc", bytes("PNG")), imageClip(bytes("\x89PNG")), imageClip(std::nullopt),
+      imageClip(ByteBuffer{}),  imageClip(bytes("x"), std::string(200000, ' ')),
+      imageClip(ByteBuffer(ClipboardPayloadRules::maximumImageBytes + 1, 7)),
+  };
+  for (const auto& clip : clips) {
+    std::optional<std::span<const std::uint8_t>> image;
+    if (clip.imageData()) image = std::span<const std::uint8_t>(*clip.imageData());
+    std::optional<std::string_view> text;
+    if (clip.text()) text = *clip.text();
+    EXPECT_EQ(outcome([&] { return ClipboardPayloadRules::deduplicationData(clip.kind(), text, image); }),
+              outcome([&] { return ClipboardPayloadRules::deduplicationData(clip); }));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "agent/AgentTexts.hpp"
 #include "cli/CLITexts.hpp"
 #include "core/StringsTable.hpp"
+#include "desktop/ClipboardTexts.hpp"
 #include "desktop/DesktopTexts.hpp"
 #include "desktop/FocusPanelTexts.hpp"
 #include "focus/FocusTexts.hpp"
@@ -22,7 +23,7 @@ namespace quiv {
 namespace {
 
 // The keys of the catalogs: the library's, quivctl's, the desktop agent's, the desktop
-// window's and its focus panel's, and the focus timer's outside the window.
+// window's with its focus and clipboard panels', and the focus timer's outside the window.
 // They share one string table, so together they must be distinct and covered.
 const std::vector<std::string_view> allKeys = [] {
   std::vector<std::string_view> keys(texts::allKeys.begin(), texts::allKeys.end());
@@ -31,6 +32,7 @@ const std::vector<std::string_view> allKeys = [] {
   keys.insert(keys.end(), desktop::texts::allKeys.begin(), desktop::texts::allKeys.end());
   keys.insert(keys.end(), desktop::texts::focusPanelKeys.begin(), desktop::texts::focusPanelKeys.end());
   keys.insert(keys.end(), focus::texts::allKeys.begin(), focus::texts::allKeys.end());
+  keys.insert(keys.end(), desktop::clipboardTexts::allKeys.begin(), desktop::clipboardTexts::allKeys.end());
   return keys;
 }();
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -101,6 +102,11 @@ inline constexpr std::int64_t maximumImageBytes = 10 * 1024 * 1024;
 // for an image without bytes or above maximumImageBytes, and for a text that is
 // missing, blank or above maximumTextBytes UTF-8 bytes.
 QUIV_EXPORT ByteBuffer deduplicationData(const CapturedClip& clip);
+
+// The same for a payload that the caller holds elsewhere (an image as read from the
+// clipboard), without making a CapturedClip of it first: the result is then the only copy.
+QUIV_EXPORT ByteBuffer deduplicationData(ClipboardKind kind, std::optional<std::string_view> text,
+                                         std::optional<std::span<const std::uint8_t>> imageData);
 
 }  // namespace ClipboardPayloadRules
 }  // namespace quiv

@@ -7,6 +7,14 @@
 //                                                       "app.quiv.desktop");        // true
 //   bool fits = quiv::ClipboardPolicy::permitsImage(byteCount, 4000, 3000);
 //
+// On Linux an item offers MIME types and the platform may name the process that owns the
+// selection. ClipboardPolicy::Linux maps both onto the rules above: the MIME types and
+// desktop conventions that mean what the marker types mean, and the desktop-file IDs and
+// executables of the usual Linux password managers beside the identifiers above.
+//
+//   bool capture = quiv::ClipboardPolicy::Linux::shouldCapture(
+//       {"text/plain", "x-kde-passwordManagerHint"}, "secret", "org.keepassxc.KeePassXC", "quiv");  // false
+//
 // Pure functions of their arguments; any thread may call them at any time.
 #pragma once
 
@@ -20,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -35,6 +44,12 @@ inline constexpr std::string_view historyMarkerSuffix = ".clipboard.history-item
 inline constexpr auto historyMarkerText = [] {
   std::array<char, build::makerPrefix.size() + historyMarkerSuffix.size()> text{};
   std::ranges::copy(historyMarkerSuffix, std::ranges::copy(build::makerPrefix, text.begin()).out);
+  return text;
+}();
+inline constexpr std::string_view mimePrefix = "application/x-";
+inline constexpr auto historyMarkerMimeText = [] {
+  std::array<char, mimePrefix.size() + historyMarkerText.size()> text{};
+  std::ranges::copy(historyMarkerText, std::ranges::copy(mimePrefix, text.begin()).out);
   return text;
 }();
 }  // namespace detail
@@ -71,4 +86,42 @@ QUIV_EXPORT bool permitsText(std::string_view text);
 // maximumImageDimension on each side and at most maximumImagePixels in all.
 QUIV_EXPORT bool permitsImage(std::int64_t byteCount, std::int64_t pixelWidth, std::int64_t pixelHeight);
 
+namespace Linux {
+
+// The MIME type under which the history offers what it copies back: "application/x-"
+// followed by historyMarkerType.
+inline constexpr std::string_view historyMarkerMimeType(detail::historyMarkerMimeText.data(),
+                                                        detail::historyMarkerMimeText.size());
+
+// KDE's convention, followed by KeePassXC and others: an item that offers this MIME type
+// with the value "secret" is a password (concealed).
+inline constexpr std::string_view passwordManagerHintType = "x-kde-passwordManagerHint";
+inline constexpr std::string_view passwordManagerHintSecret = "secret";
+
+// MIME types, in lower case, that mean one of the marker types: the history's own MIME
+// type and the MIME forms of the org.nspasteboard markers (concealed, transient,
+// auto-generated, restored).
+QUIV_EXPORT const std::unordered_map<std::string, std::string>& mimeTypeEquivalents();
+
+// Linux password managers and key-ring applications whose items are refused, in lower
+// case, by desktop-file ID and by executable name: KeePassXC, Bitwarden, 1Password,
+// KWalletManager, Seahorse.
+QUIV_EXPORT const std::unordered_set<std::string>& excludedApplicationIdentifiers();
+
+// The type identifiers the library's rules see for an item offering `mimeTypes`: the MIME
+// types themselves, then the marker type each equivalent MIME type means, then the
+// concealed marker when `passwordManagerHint` (the value offered under
+// passwordManagerHintType, if it was read) is "secret", trimmed, in any case.
+QUIV_EXPORT std::vector<std::string> typeIdentifiers(const std::vector<std::string>& mimeTypes,
+                                                     std::optional<std::string_view> passwordManagerHint);
+
+// ClipboardPolicy::shouldCapture on typeIdentifiers(...), then the Linux applications:
+// false when the source, trimmed and lower-cased, is one of excludedApplicationIdentifiers.
+// `sourceID` and `applicationID` are desktop-file IDs (without ".desktop") or executable
+// names.
+QUIV_EXPORT bool shouldCapture(const std::vector<std::string>& mimeTypes,
+                               std::optional<std::string_view> passwordManagerHint,
+                               std::optional<std::string_view> sourceID, std::optional<std::string_view> applicationID);
+
+}  // namespace Linux
 }  // namespace quiv::ClipboardPolicy

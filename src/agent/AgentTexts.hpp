@@ -49,6 +49,7 @@ inline constexpr std::string_view agentHelpFallback =
 inline constexpr std::string_view agentUnknownArguments = "未知参数。使用 Quiv --help 查看帮助。";
 inline constexpr std::string_view agentRunning = "朴屿代理正在运行（进程 %@）。请等它空闲退出或结束该进程后再导入。";
 inline constexpr std::string_view agentStoreNotEmpty = "任务库不是空的，只能导入到空的任务库。";
+inline constexpr std::string_view agentImportIncompleteClip = "导出文件里有剪贴板记录的内容缺失或类型无法识别，未导入。";
 inline constexpr std::string_view agentNotRunning = "朴屿代理没有在运行。";
 inline constexpr std::string_view agentStopped = "已停止朴屿代理（进程 %@）。";
 inline constexpr std::string_view agentDidNotStop = "朴屿代理（进程 %@）没有停止。";
@@ -64,6 +65,7 @@ inline constexpr std::array agentKeys = {
     storeUnusable, storeSymbolicLink, storeNotRegularFile, storeNotDatabase, storeDamaged, storeEmptied,
     storeNewerSchema, diskFull, diskFullNoAnswer,
     agentHelpKey, agentUnknownArguments, agentRunning, agentStoreNotEmpty,
+    agentImportIncompleteClip,
     agentNotRunning, agentStopped, agentDidNotStop, agentRunningRestore,
     restoreNoBackup, restoreBadBackup, restoreDone, restoreDoneNoPrevious,
 };

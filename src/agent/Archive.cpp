@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "agent/AgentTexts.hpp"
+#include "agent/ClipboardStore.hpp"
 #include "core/CLIError.hpp"
 #include "focus/FocusRecordStore.hpp"
 #include "platform/File.hpp"
@@ -29,30 +30,6 @@ std::string readWholeFile(const std::filesystem::path& file) {
   return std::move(contents.bytes);
 }
 
-// One write transaction around the task store's import and the focus records' (each of
-// which then runs as a savepoint inside it): both go in, or neither.
-class ImportTransaction {
- public:
-  explicit ImportTransaction(sqlite3* db) : db_(db) { run("BEGIN IMMEDIATE"); }
-  ~ImportTransaction() {
-    if (!committed_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  ImportTransaction(const ImportTransaction&) = delete;
-  ImportTransaction& operator=(const ImportTransaction&) = delete;
-  void commit() {
-    run("COMMIT");
-    committed_ = true;
-  }
-
- private:
-  void run(const char* sql) {
-    int result = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-    if (result != SQLITE_OK) throw TaskStoreError("import an archive", sqlite3_errmsg(db_), result);
-  }
-  sqlite3* db_;
-  bool committed_ = false;
-};
-
 std::vector<QuivExportArchive::Focus> focusEntries(TaskStore& store) {
   std::vector<QuivExportArchive::Focus> entries;
   for (const auto& record : focus::FocusRecordStore([&store] { return store.database(); }).all()) {
@@ -67,6 +44,32 @@ std::vector<QuivExportArchive::Focus> focusEntries(TaskStore& store) {
                                                           .seconds = record.seconds()});
   }
   return entries;
+}
+
+// The history entry of an archive's clip: the kind's payload only, an image's pixel size
+// from its PNG header. Throws CLIError for a clip that is not complete as an export
+// requires (unknown kind, image without bytes, text without text).
+ClipboardEntryWithImage storedClip(const QuivExportArchive::Clip& clip) {
+  auto kind = fromRawValue<ClipboardKind>(clip.kindRaw());
+  const bool complete = kind == ClipboardKind::text ? clip.text().has_value()
+                                                     : kind && clip.imageData() && !clip.imageData()->empty();
+  if (!complete) throw CLIError(QuivStrings::text(texts::agentImportIncompleteClip));
+  ClipboardEntry entry{.id = clip.id(),
+                       .kind = *kind,
+                       .fingerprint = clip.fingerprint(),
+                       .sourceName = clip.sourceName(),
+                       .sourceBundleID = clip.sourceBundleID(),
+                       .createdAt = clip.createdAt(),
+                       .isPinned = clip.isPinned()};
+  if (*kind == ClipboardKind::text) {
+    entry.text = clip.text();
+    return {std::move(entry), std::nullopt};
+  }
+  auto size = pngPixelSize(*clip.imageData()).value_or(PixelSize{});
+  entry.pixelWidth = size.width;
+  entry.pixelHeight = size.height;
+  entry.imageByteCount = static_cast<std::int64_t>(clip.imageData()->size());
+  return {std::move(entry), clip.imageData()};
 }
 
 }  // namespace
@@ -85,14 +88,30 @@ void exportArchive(TaskStore& store, const std::filesystem::path& file, PointInT
   std::vector<QuivExportArchive::CustomCategory> categories;
   for (auto& category : store.customCategories())
     categories.emplace_back(category.id, std::move(category.name), category.createdAt);
-  QuivExportArchive archive(exportedAt, std::move(todos), {}, focusEntries(store), std::move(categories));
+  std::vector<QuivExportArchive::Clip> clips;
+  for (auto& [entry, image] : ClipboardStore(store).allEntries())
+    clips.emplace_back(QuivExportArchive::Clip::Fields{.id = entry.id,
+                                                       .kindRaw = std::string(rawValue(entry.kind)),
+                                                       .text = std::move(entry.text),
+                                                       .imageData = std::move(image),
+                                                       .fingerprint = std::move(entry.fingerprint),
+                                                       .sourceName = std::move(entry.sourceName),
+                                                       .sourceBundleID = std::move(entry.sourceBundleID),
+                                                       .createdAt = entry.createdAt,
+                                                       .isPinned = entry.isPinned});
+  QuivExportArchive archive(exportedAt, std::move(todos), std::move(clips), focusEntries(store), std::move(categories));
   PrivateAtomicFile::write(archive.encodedJSON(), file);
 }
 
 void importArchive(TaskStore& store, const std::filesystem::path& file) {
   auto archive = QuivExportArchive::decode(readWholeFile(file));
   focus::FocusRecordStore records([&store] { return store.database(); });
-  if (!store.isEmpty() || !records.isEmpty()) throw CLIError(QuivStrings::text(texts::agentStoreNotEmpty));
+  ClipboardStore clipboard(store);
+  if (!store.isEmpty() || !records.isEmpty() || !clipboard.isEmpty())
+    throw CLIError(QuivStrings::text(texts::agentStoreNotEmpty));
+  std::vector<ClipboardEntryWithImage> clips;
+  clips.reserve(archive.clipboard().size());
+  for (const auto& clip : archive.clipboard()) clips.push_back(storedClip(clip));
   std::vector<StoredTask> tasks;
   tasks.reserve(archive.todos().size());
   for (const auto& todo : archive.todos())
@@ -108,7 +127,8 @@ void importArchive(TaskStore& store, const std::filesystem::path& file) {
                                                      .startedAt = entry.startedAt(),
                                                      .endedAt = entry.endedAt(),
                                                      .seconds = entry.seconds()});
-  ImportTransaction transaction(store.database());
+  TaskStore::Transaction transaction(store);
+  clipboard.importAll(clips);
   store.importAll(tasks, categories);
   records.importAll(completions);
   transaction.commit();

@@ -149,8 +149,10 @@ class TaskStore {
   // TaskStoreError when the store is not empty or the data repeats an id.
   void importAll(const std::vector<StoredTask>& tasks, const std::vector<StoredCustomCategory>& categories);
 
-  // The connection, for the focus records' table beside the tasks (same thread, same
-  // durability); whoever uses it is gone before the store.
+  // The connection, for the stores of other parts that keep their tables in this file (the
+  // focus records, ClipboardStore): they work on it and in these transactions, so they share
+  // the store's durability and an import can fill them all at once. Whoever uses it is gone
+  // before the store.
   [[nodiscard]] sqlite3* database() const { return db_.get(); }
 
   // The answer recorded for a command, if it was applied.
@@ -195,15 +197,6 @@ class TaskStore {
   // backup), which must not exist; owner-only. Throws TaskStoreError, leaving no file.
   void backUpTo(const std::filesystem::path& file);
 
- private:
-  struct CloseDatabase {
-    void operator()(sqlite3* db) const;
-  };
-  struct FinalizeStatement {
-    void operator()(sqlite3_stmt* statement) const;
-  };
-  class Query;
-
   // A write transaction, rolled back unless committed. Inside another transaction it is a
   // savepoint of that one, so a failed inner step undoes only its own changes.
   class Transaction {
@@ -219,6 +212,15 @@ class TaskStore {
     bool nested_;
     bool committed_ = false;
   };
+
+ private:
+  struct CloseDatabase {
+    void operator()(sqlite3* db) const;
+  };
+  struct FinalizeStatement {
+    void operator()(sqlite3_stmt* statement) const;
+  };
+  class Query;
 
   void execute(const char* sql, std::string_view operation);
   [[noreturn]] void fail(std::string_view operation, int resultCode) const;

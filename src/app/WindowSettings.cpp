@@ -1,19 +1,15 @@
 #include "app/WindowSettings.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/SettingsFile.hpp"
 #include "quiv/PrivateAtomicFile.hpp"
 #include "quiv/QuivPaths.hpp"
 
 namespace quiv::app {
 namespace {
-
-// The file is small; anything beyond this is not ours.
-constexpr std::streamsize maximumBytes = 4096;
 
 std::optional<std::int32_t> coordinate(const nlohmann::json& object, const char* key) {
   auto found = object.find(key);
@@ -30,14 +26,9 @@ std::filesystem::path WindowSettings::file() { return QuivPaths::supportDirector
 
 WindowSettings WindowSettings::load(const std::filesystem::path& file) {
   WindowSettings settings;
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) return settings;
-  std::string text(maximumBytes + 1, '\0');
-  stream.read(text.data(), maximumBytes + 1);
-  if (stream.gcount() > maximumBytes) return settings;
-  text.resize(static_cast<std::size_t>(stream.gcount()));
-  auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!json.is_object()) return settings;
+  auto object = readSettingsObject(file);
+  if (!object) return settings;
+  const auto& json = *object;
   if (auto mode = json.find("mode"); mode != json.end() && mode->is_string())
     settings.mode = fromRawValue<WindowPresentationMode>(mode->get<std::string>()).value_or(settings.mode);
   auto x = coordinate(json, "x");

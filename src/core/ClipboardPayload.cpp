@@ -48,16 +48,21 @@ std::string ClipboardPayloadError::errorDescription() const {
 namespace ClipboardPayloadRules {
 
 ByteBuffer deduplicationData(const CapturedClip& clip) {
-  if (clip.kind() == ClipboardKind::image) {
-    const auto& image = clip.imageData();
-    if (!image || image->empty()) throw ClipboardPayloadError::missingImage();
-    if (static_cast<std::int64_t>(image->size()) > maximumImageBytes) {
+  std::optional<std::span<const std::uint8_t>> image;
+  if (clip.imageData()) image = std::span<const std::uint8_t>(*clip.imageData());
+  return deduplicationData(clip.kind(), clip.text(), image);
+}
+
+ByteBuffer deduplicationData(ClipboardKind kind, std::optional<std::string_view> text,
+                             std::optional<std::span<const std::uint8_t>> imageData) {
+  if (kind == ClipboardKind::image) {
+    if (!imageData || imageData->empty()) throw ClipboardPayloadError::missingImage();
+    if (static_cast<std::int64_t>(imageData->size()) > maximumImageBytes) {
       throw ClipboardPayloadError::imageTooLarge();
     }
-    return taggedData(ClipboardKind::image, *image);
+    return taggedData(ClipboardKind::image, *imageData);
   }
 
-  const auto& text = clip.text();
   if (!text || unicode::trimWhiteSpaceAndNewlines(*text).empty()) {
     throw ClipboardPayloadError::emptyText();
   }

@@ -17,7 +17,9 @@
 #include "agent/AgentLog.hpp"
 #include "agent/AgentRuntime.hpp"
 #include "agent/InstanceLock.hpp"
+#include "app/ClipboardSettings.hpp"
 #include "app/WindowSettings.hpp"
+#include "desktop/ClipboardService.hpp"
 #include "desktop/DesktopShell.hpp"
 #include "desktop/DesktopTexts.hpp"
 #include "desktop/FocusPanel.hpp"
@@ -91,6 +93,7 @@ int run(int argc, char** argv, const agent::AgentLog& log) {
   focusPanel->followTasks(shell.tasks());
   agent->commands().onAnswered([&shell] { shell.tasksChanged(); });
   QObject::connect(&shell, &DesktopShell::quitRequested, [&loop] { loop.quit("quit from the window"); });
+  ClipboardService clipboard(agent->keeper(), loop, log, shell.window(), shell.tasks(), app::ClipboardSettings::file());
   shell.show();
 
   agent->leave(loop.run());

@@ -129,6 +129,7 @@ TaskEditor::TaskEditor(agent::StoreKeeper& keeper, QWidget* parent)
 
 void TaskEditor::edit(const agent::StoredTask& task) {
   task_ = task;
+  creating_ = false;
   title_->setText(QString::fromStdString(task.title));
   note_->setPlainText(QString::fromStdString(task.note));
   hasDue_->setChecked(task.dueAt.has_value());
@@ -139,6 +140,12 @@ void TaskEditor::edit(const agent::StoredTask& task) {
   for (auto* label : {titleError_, noteError_, categoryError_}) label->hide();
   fillCategories(task.categoryRaw);
   title_->setFocus();
+}
+
+void TaskEditor::editNew(const std::string& title, const std::string& note) {
+  edit(agent::StoredTask{UUID::random(), title, note, std::string(rawValue(TaskCategory::inbox)), std::nullopt,
+                         PointInTime::now(), std::nullopt, std::nullopt, false});
+  creating_ = true;
 }
 
 void TaskEditor::fillCategories(const std::string& raw) {
@@ -221,6 +228,14 @@ bool TaskEditor::save() {
     changes.dueAt = PointInTime(static_cast<double>(due_->dateTime().toSecsSinceEpoch()));
   changes.categoryRaw = category_->currentData().toString().toStdString();
   try {
+    if (creating_) {
+      std::optional<PointInTime> due;
+      if (hasDue_->isChecked()) due = PointInTime(static_cast<double>(due_->dateTime().toSecsSinceEpoch()));
+      task_ = writableStore(keeper_).addTask(task_->id, *changes.title, *changes.note, *changes.categoryRaw,
+                                             PointInTime::now(), due);
+      creating_ = false;
+      return true;
+    }
     auto saved = writableStore(keeper_).updateTask(task_->id, changes);
     if (!saved) throw QuivCommandError::taskNotFound();  // removed meanwhile
     task_ = *saved;

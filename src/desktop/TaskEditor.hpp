@@ -37,6 +37,9 @@ class TaskEditor : public QWidget {
 
   // Shows `task` in the fields; the next save changes it.
   void edit(const agent::StoredTask& task);
+  // Shows a new task's title and note (in the inbox, without a due time); the next save
+  // adds it. Nothing is stored before.
+  void editNew(const std::string& title, const std::string& note);
   // Checks every field and saves the task; false (with the messages shown) when a rule
   // refuses a field or the store fails.
   bool save();
@@ -70,6 +73,7 @@ class TaskEditor : public QWidget {
 
   agent::StoreKeeper& keeper_;
   std::optional<agent::StoredTask> task_;
+  bool creating_ = false;
   QLineEdit* title_;
   QLabel* titleError_;
   QPlainTextEdit* note_;

@@ -210,6 +210,11 @@ void TasksPanel::editRow(int row) {
   pages_->setCurrentWidget(editor_);
 }
 
+void TasksPanel::editDraft(const ClipboardTaskDraft& draft) {
+  editor_->editNew(draft.title(), draft.note());
+  pages_->setCurrentWidget(editor_);
+}
+
 void TasksPanel::showFailure(const QuivError& error) {
   noteStoreFailure(keeper_, error);
   // A store that cannot serve says why itself; a failed operation is a failed save.

@@ -19,6 +19,7 @@
 #include "agent/StoreKeeper.hpp"
 #include "agent/TaskStore.hpp"
 #include "quiv/Calendar.hpp"
+#include "quiv/ClipboardTaskDraft.hpp"
 
 class QLabel;
 class QLineEdit;
@@ -62,6 +63,9 @@ class TasksPanel : public QWidget {
 
   // Opens the editor for the task in row `row` of the list.
   void editRow(int row);
+  // Opens the editor on a new task with the draft's title and note (made from clipboard
+  // text); saving adds it.
+  void editDraft(const ClipboardTaskDraft& draft);
 
  signals:
   // The list was read again (after a change here or elsewhere).
