@@ -39,6 +39,7 @@
 #include "desktop/ClipboardTexts.hpp"
 #include "desktop/MainWindow.hpp"
 #include "desktop/QtEventLoop.hpp"
+#include "desktop/DesktopTexts.hpp"
 #include "desktop/QtText.hpp"
 #include "desktop/TaskEditor.hpp"
 #include "desktop/TasksPanel.hpp"
@@ -152,7 +153,7 @@ void ClipboardEndToEndTest::init() {
   loop_ = std::make_unique<QtEventLoop>();
   window_ = std::make_unique<MainWindow>(WindowPresentation(WindowPresentationMode::fixed, false));
   tasks_ = new TasksPanel(*keeper_);
-  window_->addPanel(tasks_, QStringLiteral("tasks"));
+  window_->addPanel(tasks_, desktop::qtText(desktop::texts::tasksTab));
   clipboard_ = std::make_unique<ClipboardService>(*keeper_, *loop_, *log_, *window_, *tasks_,
                                                   data_->filePath(QStringLiteral("Clipboard.json")).toStdString());
   window_->expand();
